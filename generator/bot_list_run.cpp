@@ -1,0 +1,166 @@
+#include "bot_list_run.h"
+
+#include <stdexcept>
+
+#include "catalogue.h"
+#include "platform.h"
+
+namespace yarrowin {
+
+std::vector<std::string> ParseNames(std::string_view bytes) {
+  // The text ends at the first NUL, as it does for the readers of this format.
+  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) {
+    bytes = bytes.substr(0, nul);
+  }
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    names.emplace_back(bytes.substr(start, i - start));
+    // CR LF is one break; LF CR is two.
+    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+    start = ++i;
+  }
+  if (start < bytes.size()) names.emplace_back(bytes.substr(start));
+  return names;
+}
+
+std::vector<std::string> LoadNames(const std::string& path) {
+  return ParseNames(platform::ReadWholeFile(path));
+}
+
+void AppendBotLine(std::string& out, std::string_view dll, std::string_view name,
+                   std::string_view model, std::string_view skin, std::string_view source,
+                   std::string_view profile) {
+  out += '"';
+  out += dll;
+  out += "\" \"";
+  out += name;
+  out += "\" \"";
+  out += model;
+  out += '/';
+  out += skin;
+  out += "\" \"";
+  out += source;
+  out += "\" \"";
+  out += profile;
+  // Every line ends in CR LF on every platform: the bot add-on reads DOS text.
+  out += "\"\r\n";
+}
+
+std::string FormatBotLine(std::string_view dll, std::string_view name, std::string_view model,
+                          std::string_view skin, std::string_view source,
+                          std::string_view profile) {
+  std::string line;
+  AppendBotLine(line, dll, name, model, skin, source, profile);
+  line.resize(line.size() - 2);
+  return line;
+}
+
+std::string MissingNamesNotice(const InstallPaths& paths, std::string_view names_file_name) {
+  std::string text = "ERROR: Could not load Bot names list!\r\r";
+  // Lowercasing the directory is only harmless where names ignore case.
+  text += paths.style.names_ignore_case ? AsciiLower(paths.program_dir) : paths.program_dir;
+  text += paths.style.separator;
+  text += names_file_name;
+  text += " does not exist";
+  return text;
+}
+
+std::string EmptyNamesNotice(std::string_view names_file_name) {
+  std::string text = "ERROR: ";
+  text += names_file_name;
+  text += " contains no data!";
+  return text;
+}
+
+const std::string kNoModelsNotice =
+    "ERROR: No Models selected!\r\rRandom Bots are generated from the list of models in the "
+    "'Use these only' box. Please add some models to this box and retry";
+
+namespace {
+
+// Picks an entry of a list that is not empty.
+template <typename List>
+const auto& Pick(const List& list, RandomSource& random) {
+  return list[static_cast<std::size_t>(random.RandomIndex(static_cast<std::int32_t>(list.size())))];
+}
+
+void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+                RandomSource& random, const DirectoryReader& reader,
+                const std::vector<std::string>& names) {
+  const std::int32_t count = settings.bot_count;
+  platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
+  ModelCatalogue catalogue(paths, reader, settings.selected_models);
+  std::string line;
+  bool cancelled = false;
+  for (std::int32_t index = 0; index < count && !cancelled; ++index) {
+    // The draws for one bot come in this order: model with its skins, profile, name.
+    const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
+    const std::string& profile = Pick(settings.profiles, random);
+    const std::string& name = Pick(names, random);
+    line.clear();
+    AppendBotLine(line, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
+    file.Write(line);
+
+    sink.StepProgress(index, count);
+    // A cancel is seen only after the line that follows it, which is still written.
+    if (!sink.ProgressOpen()) {
+      sink.RestoreMainWindow();
+      cancelled = true;
+    }
+    sink.PumpMessages();
+  }
+  file.Commit();
+}
+
+}  // namespace
+
+void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+                RandomSource& random, const DirectoryReader& reader,
+                std::vector<std::string>& names) {
+  bool accepted = true;
+
+  names.clear();
+  const std::string names_path = NamesFilePath(paths, settings.names_file_name);
+  if (!platform::FileExists(names_path)) {
+    sink.ShowNotice(MissingNamesNotice(paths, settings.names_file_name));
+    accepted = false;
+  } else {
+    names = LoadNames(names_path);
+    if (names.empty()) {
+      sink.ShowNotice(EmptyNamesNotice(settings.names_file_name));
+      accepted = false;
+    }
+  }
+
+  // Checked even after a names failure, so both notices can come, names first.
+  if (settings.selected_models.empty()) {
+    sink.ShowNotice(kNoModelsNotice);
+    accepted = false;
+  }
+  if (!accepted) return;
+
+  if (settings.bot_count < 0) {
+    throw std::invalid_argument("The number of bots to create cannot be negative (" +
+                                std::to_string(settings.bot_count) + ")");
+  }
+  if (settings.profiles.empty()) throw std::invalid_argument("There are no profiles to give");
+
+  sink.BeginProgress(settings.bot_count);
+  try {
+    WriteLines(settings, paths, sink, random, reader, names);
+  } catch (...) {
+    // A failed run still closes the progress window and gives the main window back.
+    sink.EndProgress();
+    throw;
+  }
+  sink.EndProgress();
+}
+
+}  // namespace yarrowin

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directory_reader.h"
+#include "install_paths.h"
+#include "random_source.h"
+
+namespace yarrowin {
+
+/// How a run reaches the windows. The run calls these in the order documented on each.
+class ProgressSink {
+ public:
+  virtual ~ProgressSink() = default;
+  /// During the checks, once per failed check: a modal notice with `text`; returns when closed.
+  virtual void ShowNotice(const std::string& text) = 0;
+  /// Once, after the checks passed: show progress with range 0 to count at position 0 and
+  /// disable the main window.
+  virtual void BeginProgress(std::int32_t count) = 0;
+  /// After every written line: advance by one and show "<index> of <count>".
+  virtual void StepProgress(std::int32_t index, std::int32_t count) = 0;
+  /// After every StepProgress: whether the progress display is still open.
+  virtual bool ProgressOpen() = 0;
+  /// When ProgressOpen answered no: enable the main window again.
+  virtual void RestoreMainWindow() = 0;
+  /// Last after every line: process pending window events.
+  virtual void PumpMessages() = 0;
+  /// Once at the end, also when the run fails: close progress, enable and raise the main window.
+  virtual void EndProgress() = 0;
+};
+
+/// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
+/// each; a final break adds no empty name; nothing is trimmed.
+std::vector<std::string> ParseNames(std::string_view bytes);
+
+/// Reads and splits the names file at `path`; throws IoError ("Cannot open file <path>" when
+/// it cannot be opened).
+std::vector<std::string> LoadNames(const std::string& path);
+
+/// One bot line without its line end: five double-quoted fields, one space between, nothing
+/// escaped, "/" between model and skin.
+std::string FormatBotLine(std::string_view dll, std::string_view name, std::string_view model,
+                          std::string_view skin, std::string_view source,
+                          std::string_view profile);
+
+/// Appends FormatBotLine(...) and CR LF to `out`.
+void AppendBotLine(std::string& out, std::string_view dll, std::string_view name,
+                   std::string_view model, std::string_view skin, std::string_view source,
+                   std::string_view profile);
+
+/// The notice for a names file that does not exist.
+std::string MissingNamesNotice(const InstallPaths& paths, std::string_view names_file_name);
+/// The notice for a names file without names.
+std::string EmptyNamesNotice(std::string_view names_file_name);
+/// The notice for a run without selected models.
+extern const std::string kNoModelsNotice;
+
+/// Writes the bot list file for `settings`: refuses with notices when names or models are
+/// missing, else writes one line per bot with progress and cancellation through `sink`.
+/// The list file is replaced only when the run ends (finished or cancelled); a failure
+/// leaves it as it was, ends the progress display and throws (IoError for the file system,
+/// NoUsableSkinError, std::invalid_argument for a negative count). `names` receives the
+/// names loaded by this run.
+void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+                RandomSource& random, const DirectoryReader& reader,
+                std::vector<std::string>& names);
+
+}  // namespace yarrowin

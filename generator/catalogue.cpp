@@ -1,0 +1,176 @@
+#include "catalogue.h"
+
+#include <algorithm>
+
+#include "io_error.h"
+
+namespace yarrowin {
+
+namespace {
+
+unsigned char FoldCase(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+}
+
+// Sorts by name without regard to case and keeps the first of names equal that way.
+void SortUniqueNoCase(std::vector<std::string>& names) {
+  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return CompareNoCase(a, b) < 0;
+  });
+  names.erase(std::unique(names.begin(), names.end(), EqualNoCase), names.end());
+}
+
+constexpr int kSkinDraws = 10;
+
+}  // namespace
+
+int CompareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    const unsigned char ca = FoldCase(a[i]);
+    const unsigned char cb = FoldCase(b[i]);
+    if (ca != cb) return ca < cb ? -1 : 1;
+  }
+  if (a.size() == b.size()) return 0;
+  return a.size() < b.size() ? -1 : 1;
+}
+
+bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name) {
+  return std::any_of(list.begin(), list.end(),
+                     [&](const std::string& item) { return EqualNoCase(item, name); });
+}
+
+std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader) {
+  const std::string dir = ModelsDir(paths);
+  if (!reader.IsDirectory(dir)) return {};
+  std::vector<std::string> models;
+  for (DirEntry& entry : reader.Entries(dir)) {
+    if (!entry.is_directory || entry.hidden || entry.system) continue;
+    if (entry.name == "." || entry.name == "..") continue;
+    models.push_back(std::move(entry.name));
+  }
+  SortUniqueNoCase(models);
+  return models;
+}
+
+std::vector<std::string> DefaultPreselection(const std::vector<std::string>& available,
+                                             PathStyle style) {
+  std::vector<std::string> selected;
+  for (const std::string& model : kDefaultModels) {
+    const auto found = std::find_if(available.begin(), available.end(),
+                                    [&](const std::string& a) { return EqualNoCase(a, model); });
+    if (found == available.end()) continue;
+    selected.push_back(style.names_ignore_case ? model : *found);
+  }
+  return selected;
+}
+
+std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
+                                   const DirectoryReader& reader) {
+  std::vector<std::string> skins;
+  for (DirEntry& entry : reader.Entries(ModelDir(paths, model))) {
+    if (entry.is_directory || entry.hidden || entry.system) continue;
+    if (!EndsWithNoCase(entry.name, ".pcx")) continue;
+    skins.push_back(std::move(entry.name));
+  }
+  std::stable_sort(skins.begin(), skins.end(), [](const std::string& a, const std::string& b) {
+    return CompareNoCase(a, b) < 0;
+  });
+  return skins;
+}
+
+std::string_view SkinName(std::string_view file_name) {
+  return file_name.substr(0, file_name.size() < 4 ? 0 : file_name.size() - 4);
+}
+
+bool IsAcceptableSkin(std::string_view file_name) {
+  const std::string_view skin = SkinName(file_name);
+  const std::string_view suffix = skin.size() < 2 ? skin : skin.substr(skin.size() - 2);
+  if (AsciiLower(suffix) == "_i") return false;
+  return AsciiLower(skin) != "weapon";
+}
+
+SkinChoices PrepareSkins(const std::vector<std::string>& skin_files) {
+  SkinChoices choices;
+  choices.skin_names.reserve(skin_files.size());
+  choices.acceptable.reserve(skin_files.size());
+  for (const std::string& file : skin_files) {
+    const bool ok = IsAcceptableSkin(file);
+    choices.skin_names.emplace_back(SkinName(file));
+    choices.acceptable.push_back(ok);
+    choices.any_acceptable = choices.any_acceptable || ok;
+  }
+  return choices;
+}
+
+std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, RandomSource& random) {
+  const auto count = static_cast<std::int32_t>(choices.skin_names.size());
+  if (count == 0) return std::nullopt;
+  for (int draw = 0; draw < kSkinDraws; ++draw) {
+    const auto index = static_cast<std::size_t>(random.RandomIndex(count));
+    if (choices.acceptable[index]) return index;
+  }
+  return std::nullopt;
+}
+
+NoUsableSkinError::NoUsableSkinError()
+    : std::runtime_error(
+          "None of the selected models has a usable skin: each model in the 'Use these only' "
+          "box needs a .pcx skin that is neither an icon (*_i.pcx) nor weapon.pcx") {}
+
+ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
+                               std::vector<std::string> selected)
+    : paths_(paths),
+      reader_(reader),
+      selected_(std::move(selected)),
+      skins_(selected_.size()),
+      state_(selected_.size(), State::kUnread) {}
+
+const SkinChoices& ModelCatalogue::Read(std::size_t index) {
+  skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+  state_[index] = skins_[index].any_acceptable ? State::kUsable : State::kHopeless;
+  ++(state_[index] == State::kUsable ? usable_ : hopeless_);
+  return skins_[index];
+}
+
+// Whether no draw can ever succeed. Models not drawn yet are read now; one that cannot be
+// read is not hopeless, since drawing it ends the run with its error.
+bool ModelCatalogue::AllHopeless() {
+  if (usable_ > 0) return false;
+  for (std::size_t i = 0; i < selected_.size() && hopeless_ < selected_.size(); ++i) {
+    if (state_[i] != State::kUnread) continue;
+    try {
+      Read(i);
+    } catch (const IoError&) {
+      state_[i] = State::kUnreadable;
+    }
+    if (state_[i] == State::kUsable) return false;
+  }
+  return hopeless_ == selected_.size();
+}
+
+ModelAndSkin ModelCatalogue::ChooseModelAndSkin(RandomSource& random) {
+  const auto count = static_cast<std::int32_t>(selected_.size());
+  for (;;) {
+    const auto model = static_cast<std::size_t>(random.RandomIndex(count));
+    // An unreadable model is read again when drawn, so that its error ends the run.
+    const SkinChoices& choices =
+        (state_[model] == State::kUnread || state_[model] == State::kUnreadable)
+            ? Read(model)
+            : skins_[model];
+    if (const auto skin = ChooseSkin(choices, random)) {
+      return ModelAndSkin{selected_[model], choices.skin_names[*skin]};
+    }
+    if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
+  }
+}
+
+}  // namespace yarrowin

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directory_reader.h"
+#include "install_paths.h"
+#include "random_source.h"
+
+namespace yarrowin {
+
+/// Orders two names without regard to letter case (<0, 0, >0); ties broken by nothing else.
+int CompareNoCase(std::string_view a, std::string_view b);
+/// Whether `list` holds `name` without regard to letter case.
+bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name);
+
+/// The model directories below ModelsDir that are not hidden or system, sorted without regard
+/// to case, one of each case-insensitive name; empty when ModelsDir is not a directory.
+std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader);
+
+/// The models pre-selected at start-up, in this order, when they are available.
+inline const std::vector<std::string> kDefaultModels = {"male", "female", "cyborg", "crakhor"};
+
+/// The default selection for the available models: each default model that is available,
+/// in the default order. Where names ignore case the literal lowercase name is used;
+/// elsewhere the available model's spelling, so that its directory can be entered.
+std::vector<std::string> DefaultPreselection(const std::vector<std::string>& available,
+                                             PathStyle style = kNativeStyle);
+
+/// The .pcx files (any letter case) of a model's directory that are not directories, hidden
+/// or system, sorted without regard to case; throws IoError when the directory cannot be
+/// entered.
+std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
+                                   const DirectoryReader& reader);
+
+/// A skin file name without its last four characters (the ".pcx").
+std::string_view SkinName(std::string_view file_name);
+
+/// Whether a skin file may be given to a bot: not an icon (*_i) and not the weapon image.
+bool IsAcceptableSkin(std::string_view file_name);
+
+/// A model's skin list prepared for drawing.
+struct SkinChoices {
+  std::vector<std::string> skin_names;  ///< SkinName of each file, in list order
+  std::vector<bool> acceptable;         ///< IsAcceptableSkin of each file
+  bool any_acceptable = false;          ///< whether any draw can ever succeed
+};
+
+/// Prepares a skin list (as ListSkins gives it) for ChooseSkin.
+SkinChoices PrepareSkins(const std::vector<std::string>& skin_files);
+
+/// Draws a skin: none at once for an empty list, else up to 10 draws until an acceptable
+/// file comes up. Returns the index into `choices.skin_names`.
+std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, RandomSource& random);
+
+/// Thrown when no selected model has a usable skin, instead of drawing for ever.
+class NoUsableSkinError : public std::runtime_error {
+ public:
+  NoUsableSkinError();
+};
+
+/// A drawn model and skin; both point into the catalogue and stay valid while it lives.
+struct ModelAndSkin {
+  std::string_view model;
+  std::string_view skin;
+};
+
+/// The selected models of one run with their skin lists, each read at the model's first draw
+/// and reused for the rest of the run.
+class ModelCatalogue {
+ public:
+  /// A catalogue over `selected` (not empty); nothing is read yet.
+  ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
+                 std::vector<std::string> selected);
+
+  /// Draws a model, then its skin, and again from the whole selection until a skin comes up.
+  /// Throws IoError when a drawn model's directory cannot be entered, NoUsableSkinError when
+  /// no selected model has an acceptable skin.
+  ModelAndSkin ChooseModelAndSkin(RandomSource& random);
+
+ private:
+  enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
+  const SkinChoices& Read(std::size_t index);
+  bool AllHopeless();
+
+  const InstallPaths& paths_;
+  const DirectoryReader& reader_;
+  std::vector<std::string> selected_;
+  std::vector<SkinChoices> skins_;
+  std::vector<State> state_;
+  std::size_t usable_ = 0;
+  std::size_t hopeless_ = 0;
+};
+
+}  // namespace yarrowin

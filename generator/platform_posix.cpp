@@ -1,0 +1,249 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+
+#include "io_error.h"
+#include "platform.h"
+
+namespace yarrowin::platform {
+
+int RunTimeCode(int system_error) {
+  switch (system_error) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EINVAL:
+    case ELOOP:
+      return kInvalidFilename;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY:
+      return kFileAccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    case EIO:
+      // EIO's number is the code of "File access denied"; report the system's I/O device
+      // error code instead.
+      return 1117;
+    default:
+      return system_error;
+  }
+}
+
+namespace {
+
+[[noreturn]] void ThrowErrno() { throw IoError(RunTimeCode(errno)); }
+
+bool StatPath(const std::string& path, struct stat& st) {
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+std::string ExecutablePath(const char* argv0) {
+  char buffer[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
+  if (n > 0 && static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, n);
+  if (argv0 == nullptr) return {};
+  if (char* full = ::realpath(argv0, nullptr)) {
+    std::string path(full);
+    std::free(full);
+    return path;
+  }
+  return argv0;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return StatPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+  struct stat st {};
+  return StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+std::vector<DirEntry> ReadDirectory(const std::string& path) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+  if (!dir) ThrowErrno();
+  std::vector<DirEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* item = ::readdir(dir.get());
+    if (item == nullptr) {
+      if (errno != 0) ThrowErrno();
+      break;
+    }
+    const std::string name = item->d_name;
+    if (name == "." || name == "..") continue;
+    DirEntry entry{name, false, name[0] == '.', false};
+    if (item->d_type == DT_DIR) {
+      entry.is_directory = true;
+    } else if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+      // Links count as what they point to; a broken one is no entry at all.
+      struct stat st {};
+      if (!StatPath(path + "/" + name, st)) continue;
+      entry.is_directory = S_ISDIR(st.st_mode);
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  const std::string cannot_open = "Cannot open file " + path;
+  // O_NONBLOCK keeps a FIFO of that name from blocking the program for ever.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+  if (fd.get() < 0) throw IoError(RunTimeCode(errno), cannot_open);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) throw IoError(RunTimeCode(errno), cannot_open);
+  if (!S_ISREG(st.st_mode)) throw IoError(kFileAccessDenied, cannot_open);
+
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    if (n == 0) break;
+    content.append(chunk, static_cast<std::size_t>(n));
+  }
+  return content;
+}
+
+namespace {
+
+constexpr std::size_t kFlushSize = 1 << 20;
+
+mode_t CurrentUmask() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return mask;
+}
+
+}  // namespace
+
+ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+  // A link keeps pointing at the user's file: the file it names is the one replaced.
+  struct stat link {};
+  if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* full = ::realpath(target_.c_str(), nullptr)) {
+      target_ = full;
+      std::free(full);
+    }
+  }
+
+  struct stat existing {};
+  const bool exists = StatPath(target_, existing);
+  if (exists) {
+    // Replacing must be refused where overwriting would be: a directory, or a file this
+    // user may not write.
+    if (S_ISDIR(existing.st_mode)) throw IoError(kFileAccessDenied);
+    Fd probe(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (probe.get() < 0) ThrowErrno();
+  }
+
+  const std::string dir = DirectoryOf(target_);
+  std::string base = target_.substr(target_.rfind('/') == std::string::npos
+                                        ? 0
+                                        : target_.rfind('/') + 1);
+  std::string pattern = dir + "/." + base + ".XXXXXX";
+  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd_ < 0) {
+    // A missing directory is a path that was not found, as on the home platform.
+    if (errno == ENOENT) throw IoError(kInvalidFilename);
+    ThrowErrno();
+  }
+  temp_path_ = pattern;
+
+  if (exists) {
+    ::fchmod(fd_, existing.st_mode & 07777);
+    if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
+      // Only root can give a file away; anyone else keeps the file as their own.
+    }
+  } else {
+    ::fchmod(fd_, 0666 & ~CurrentUmask());
+  }
+  buffer_.reserve(kFlushSize);
+}
+
+ReplacementFile::~ReplacementFile() { Discard(); }
+
+void ReplacementFile::Write(std::string_view bytes) {
+  buffer_.append(bytes);
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void ReplacementFile::Flush() {
+  const char* data = buffer_.data();
+  std::size_t left = buffer_.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd_, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowErrno();
+    }
+    if (n == 0) throw IoError(kDiskFull);
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  buffer_.clear();
+}
+
+void ReplacementFile::Commit() {
+  Flush();
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0) ThrowErrno();
+  if (::rename(temp_path_.c_str(), target_.c_str()) != 0) ThrowErrno();
+  temp_path_.clear();
+}
+
+void ReplacementFile::Discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  temp_path_.clear();
+  buffer_.clear();
+}
+
+}  // namespace yarrowin::platform

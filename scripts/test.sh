@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds Yarrowin and runs every test suite. This is the README's test command.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+# Qt wants a private runtime directory; root shells often have none.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/yarrowin-runtime.XXXXXX)
+  chmod 700 "$XDG_RUNTIME_DIR"
+  export XDG_RUNTIME_DIR
+fi
+
+echo "== native build and tests (AddressSanitizer, UBSan)"
+cmake --preset test
+cmake --build --preset test
+ctest --preset test
