@@ -16,3 +16,6 @@ echo "== native build and tests (AddressSanitizer, UBSan)"
 cmake --preset test
 cmake --build --preset test
 ctest --preset test
+
+echo "== fuzz targets (clang, libFuzzer), about 30 seconds each"
+scripts/fuzz.sh

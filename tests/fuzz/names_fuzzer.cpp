@@ -1,0 +1,126 @@
+// Names file bytes through ParseNames, then every name through the bot line format.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bot_list_run.h"
+#include "fuzz_check.h"
+#include "install_paths.h"
+
+namespace yarrowin {
+namespace {
+
+constexpr std::string_view kBreaks("\r\n\0", 3);
+
+// The number of names the format promises, counted without the parser's own loop: every LF
+// is a break, so is every CR that no LF follows, and text after the last break is one more
+// name.
+std::size_t ExpectedNameCount(std::string_view text) {
+  std::size_t breaks = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++breaks;
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++breaks;
+  }
+  const bool open_last_line = !text.empty() && text.back() != '\r' && text.back() != '\n';
+  return breaks + (open_last_line ? 1 : 0);
+}
+
+// The names are the text itself, cut into pieces by single breaks: nothing trimmed, nothing
+// lost, nothing added.
+void CheckNamesCoverText(const std::vector<std::string>& names, std::string_view text) {
+  std::size_t pos = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    YARROWIN_FUZZ_CHECK(name.find_first_of(kBreaks) == std::string::npos);
+    YARROWIN_FUZZ_CHECK(text.substr(pos, name.size()) == name);
+    pos += name.size();
+    if (pos == text.size()) {
+      // Only the last name may end the text without a break.
+      YARROWIN_FUZZ_CHECK(i + 1 == names.size());
+      break;
+    }
+    YARROWIN_FUZZ_CHECK(text[pos] == '\r' || text[pos] == '\n');
+    pos += text.substr(pos, 2) == "\r\n" ? 2 : 1;
+  }
+  YARROWIN_FUZZ_CHECK(pos == text.size());
+}
+
+// A bot line is the five fields, each in double quotes, one space between, nothing escaped.
+void CheckBotLine(const std::string& line, const std::array<std::string_view, 5>& fields) {
+  YARROWIN_FUZZ_CHECK(line.size() >= 2 && line.front() == '"' && line.back() == '"');
+  YARROWIN_FUZZ_CHECK(line.find_first_of(kBreaks) == std::string::npos);
+  std::size_t pos = 0;
+  bool any_quote = false;
+  for (std::size_t k = 0; k < fields.size(); ++k) {
+    if (k > 0) {
+      YARROWIN_FUZZ_CHECK(line.compare(pos, 1, " ") == 0);
+      ++pos;
+    }
+    YARROWIN_FUZZ_CHECK(line.compare(pos, 1, "\"") == 0);
+    YARROWIN_FUZZ_CHECK(line.compare(pos + 1, fields[k].size(), fields[k]) == 0);
+    pos += 1 + fields[k].size();
+    YARROWIN_FUZZ_CHECK(line.compare(pos, 1, "\"") == 0);
+    ++pos;
+    any_quote = any_quote || fields[k].find('"') != std::string_view::npos;
+  }
+  YARROWIN_FUZZ_CHECK(pos == line.size());
+
+  // Without quotes inside the fields, a reader that splits at the quotes gets the fields back.
+  if (!any_quote) {
+    std::vector<std::string_view> split;
+    std::string_view rest = std::string_view(line).substr(1, line.size() - 2);
+    for (std::size_t cut; (cut = rest.find("\" \"")) != std::string_view::npos;) {
+      split.push_back(rest.substr(0, cut));
+      rest.remove_prefix(cut + 3);
+    }
+    split.push_back(rest);
+    YARROWIN_FUZZ_CHECK(split.size() == fields.size());
+    for (std::size_t k = 0; k < fields.size(); ++k) YARROWIN_FUZZ_CHECK(split[k] == fields[k]);
+  }
+}
+
+// Long inputs give many names; the format of the first ones shows every fault there is.
+constexpr std::size_t kMaxFormattedNames = 64;
+
+void FormatEveryName(const std::vector<std::string>& names) {
+  const std::size_t n = names.size();
+  std::string appended = "earlier line\r\n";
+  for (std::size_t i = 0; i < n && i < kMaxFormattedNames; ++i) {
+    // Other names stand in for model and skin, so those fields see odd bytes too.
+    const std::string& model = names[(i + 1) % n];
+    const std::string& skin = names[(i + 2) % n];
+    const std::string& profile = kDefaultProfiles[i % kDefaultProfiles.size()];
+    const std::string model_and_skin = model + "/" + skin;
+    const std::string line =
+        FormatBotLine("gladiator.dll", names[i], model, skin, "bots/chardemo.c", profile);
+    CheckBotLine(line, {"gladiator.dll", names[i], model_and_skin, "bots/chardemo.c", profile});
+
+    // AppendBotLine adds the same line and CR LF and keeps what was there.
+    const std::size_t before = appended.size();
+    AppendBotLine(appended, "gladiator.dll", names[i], model, skin, "bots/chardemo.c", profile);
+    YARROWIN_FUZZ_CHECK(appended.compare(before, std::string::npos, line + "\r\n") == 0);
+  }
+  YARROWIN_FUZZ_CHECK(appended.compare(0, 14, "earlier line\r\n") == 0);
+}
+
+}  // namespace
+}  // namespace yarrowin
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace yarrowin;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::vector<std::string> names = ParseNames(bytes);
+
+  // The text of the file ends at its first NUL.
+  const std::string_view text = bytes.substr(0, bytes.find('\0'));
+  YARROWIN_FUZZ_CHECK(names.size() == ExpectedNameCount(text));
+  CheckNamesCoverText(names, text);
+  YARROWIN_FUZZ_CHECK(ParseNames(text) == names);
+
+  FormatEveryName(names);
+  return 0;
+}
