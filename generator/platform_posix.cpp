@@ -118,7 +118,10 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
     } else if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
       // Links count as what they point to; a broken one is no entry at all.
       struct stat st {};
-      if (!StatPath(path + "/" + name, st)) continue;
+      std::string full = path;
+      full += '/';
+      full += name;
+      if (!StatPath(full, st)) continue;
       entry.is_directory = S_ISDIR(st.st_mode);
     }
     entries.push_back(std::move(entry));

@@ -17,5 +17,8 @@ cmake --preset test
 cmake --build --preset test
 ctest --preset test
 
+echo "== static checks (clang-tidy, cppcheck)"
+scripts/lint.sh
+
 echo "== fuzz targets (clang, libFuzzer), about 30 seconds each"
 scripts/fuzz.sh
