@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The lint preset compiles with clang++-14 (group fuzz).
-scripts/setup.sh lint fuzz
+# The lint preset configures the whole program (Qt for ui/) and compiles with clang++-14.
+scripts/setup.sh core ui lint fuzz
 
 cmake --preset lint >/dev/null
 db=build/lint/compile_commands.json
