@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# Faults from outside, through the real program under its own Xvfb server, one case a run:
+#
+#   fault_test.sh <case> <program> <window watch> <a11y dump>
+#
+#   model_dir_removed             a selected model's directory goes after start-up
+#   names_file_becomes_directory  the names file is replaced by a directory between two runs
+#   list_in_missing_directory     the list file name points into a directory that is not there
+#   disk_full                     the file system of the program's directory fills up mid-run
+#
+# Every case first writes a good list file, then brings the fault and clicks Create List
+# (Alt+R), reads the box the program shows over the accessibility bus, closes it, checks that
+# the earlier list file is as it was and that nothing was left behind, and finally removes the
+# fault and runs again, which shows that the main window took the keyboard back and works.
+# Every wait is bounded; the program, the X server and the buses are always stopped. Exits 77
+# (skipped) when a tool is missing or, for disk_full, when no file system can be mounted.
+set -euo pipefail
+
+usage='usage: fault_test.sh <case> <program> <window watch> <a11y dump>'
+fault=${1:?$usage}
+program=${2:?$usage}
+window_watch=${3:?$usage}
+a11y_dump=${4:?$usage}
+
+for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/setup.sh test installs it)"
+    exit 77
+  fi
+done
+
+# The accessibility bus is started by a session bus of the test's own, whose runtime
+# directory keeps it apart from every other test running at the same time.
+if [ -z "${YARROWIN_FAULT_SESSION:-}" ]; then
+  runtime=$(mktemp -d /tmp/yarrowin-fault-runtime.XXXXXX)
+  chmod 700 "$runtime"
+  rc=0
+  XDG_RUNTIME_DIR=$runtime YARROWIN_FAULT_SESSION=1 \
+    dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2) || rc=$?
+  rm -rf "$runtime"
+  exit "$rc"
+fi
+
+main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+progress_caption='Bot Creation'
+box_caption='Yarrowin'
+
+work=$(mktemp -d /tmp/yarrowin-fault.XXXXXX)
+game="$work/game"
+tool_dir="$game/tool"
+players="$game/baseq2/players"
+list_file="$tool_dir/bots2.txt"
+mounted=''
+xvfb_pid=''
+watch_pid=''
+app_pid=''
+
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local rc=$?
+  stop "$app_pid"
+  stop "$watch_pid"
+  stop "$xvfb_pid"
+  if [ "$rc" -ne 0 ]; then
+    for log in app windows a11y; do
+      [ -s "$work/$log.log" ] && { echo "--- $log:"; tail -n 40 "$work/$log.log"; }
+    done
+  fi
+  [ -z "$mounted" ] || umount "$mounted" || true
+  rm -rf "$work"
+  exit "$rc"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL ($fault): $*" >&2
+  exit 1
+}
+
+# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  for _ in $(seq $((seconds * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "timed out after ${seconds}s waiting for $what"
+}
+
+# --- The fixture installation: male and cyborg, both pre-selected, one usable skin each.
+make_installation() {
+  mkdir -p "$players/male" "$players/cyborg" "$tool_dir"
+  printf 'fixture image\n' >"$players/male/brick.pcx"
+  printf 'fixture image\n' >"$players/cyborg/Gear.PCX"
+  printf 'Alpha Wolf\r\nBramble\r\n' >"$tool_dir/botnames.dat"
+  # The program finds the installation from its own location, so it runs from a copy there.
+  cp "$program" "$tool_dir/yarrowin"
+}
+
+# --- The X server, the window watch and the program, with accessibility on.
+find_visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+visible() { [ -n "$(find_visible "$1")" ]; }
+not_visible() { ! visible "$1"; }
+
+# The objects of every window, one a line: caption, role, enabled or disabled, name.
+dump() { ASAN_OPTIONS=detect_leaks=0 "$a11y_dump" >"$work/a11y.log" 2>&1; }
+# has_object <caption> <role> <name>: whether that window shows an object of that name.
+# The values go in through the environment: awk would read escapes in -v values.
+has_object() {
+  dump && want_caption=$1 want_role=$2 want_name=$3 awk -F'\t' '
+    $1 == ENVIRON["want_caption"] && $2 == ENVIRON["want_role"] && $4 == ENVIRON["want_name"] {
+      f = 1
+    }
+    END {exit !f}' "$work/a11y.log"
+}
+main_enabled() {
+  dump && awk -F'\t' -v c="$main_caption" '$1 == c && $4 == c && $3 == "enabled" {f = 1}
+    END {exit !f}' "$work/a11y.log"
+}
+
+start_program() {
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY
+
+  "$window_watch" >"$work/windows.log" 2>&1 &
+  watch_pid=$!
+  wait_for 15 "the window watch" grep -qx ready "$work/windows.log"
+
+  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$tool_dir/yarrowin" \
+    >"$work/app.log" 2>&1 &
+  app_pid=$!
+  wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
+  main=$(find_visible '^Yarrowin v0\.2\.1')
+  wait_for 30 "the main window on the accessibility bus" main_enabled
+}
+
+# No window manager runs, so the test gives the window the keyboard itself.
+key_in_main() {
+  xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers "$@"
+}
+
+# Clicks Create List and notes where in the window log the run began.
+create_list() {
+  run_mark=$(wc -l <"$work/windows.log")
+  key_in_main alt+r
+}
+
+progress_shown_since_mark() {
+  local ids
+  ids=$(sed -n "s/^name \(0x[0-9a-f]*\) $progress_caption\$/\1/p" "$work/windows.log" | sort -u)
+  [ -n "$ids" ] || return 1
+  tail -n +"$((run_mark + 1))" "$work/windows.log" | grep -qx -F -f <(sed 's/^/map /' <<<"$ids")
+}
+
+# expect_box <text>: the box captioned "Yarrowin" shows exactly <text> (CR and LF written as
+# \r and \n); then it is closed with Return, and the main window is enabled again.
+expect_box() {
+  local text=$1
+  wait_for 60 "the box captioned '$box_caption'" visible "^$box_caption\$"
+  if ! has_object "$box_caption" label "$text"; then
+    fail "the box does not show '$text'; it shows:" \
+      "$(awk -F'\t' -v c="$box_caption" '$1 == c && $2 == "label" {print $4}' "$work/a11y.log")"
+  fi
+  local box
+  box=$(find_visible "^$box_caption\$")
+  xdotool windowfocus --sync "$box"
+  xdotool key --clearmodifiers Return
+  wait_for 30 "the box to close" not_visible "^$box_caption\$"
+  wait_for 30 "the progress window to be gone" not_visible "^$progress_caption\$"
+  wait_for 30 "the main window to be enabled again" main_enabled
+}
+
+# check_list <file> <lines>: a complete list file of the fixture's names and skins.
+check_list() {
+  local file=$1 count=$2 names=${3:-'Alpha Wolf|Bramble'}
+  local lines crlfs
+  lines=$(wc -l <"$file")
+  [ "$lines" -eq "$count" ] || fail "$file has $lines lines, not $count"
+  crlfs=$(grep -c $'\r$' "$file" || true)
+  [ "$crlfs" -eq "$count" ] || fail "not every line of $file ends in CR LF ($crlfs of $count)"
+  local shape="^\"gladiator\\.dll\" \"($names)\" \"(male/brick|cyborg/Gear)\" \"bots/chardemo\\.c\" \"(hunk|stud|spartacus|babe|messiah|maxine)\"\$"
+  local bad
+  bad=$(tr -d '\r' <"$file" | grep -Evc "$shape" || true)
+  [ "$bad" -eq 0 ] || fail "$bad lines of $file are not fixture bot lines"
+}
+
+# A first good run, whose list file every fault must leave as it is.
+first_run() {
+  create_list
+  wait_for 60 "the first list file" test -s "$list_file"
+  wait_for 30 "the progress window to close" not_visible "^$progress_caption\$"
+  wait_for 30 "the main window to be enabled" main_enabled
+  check_list "$list_file" 50
+  cp "$list_file" "$work/earlier.txt"
+}
+
+earlier_list_unchanged() {
+  cmp -s "$list_file" "$work/earlier.txt" || fail "the earlier list file was changed"
+}
+
+# only_entries <dir> <name...>: nothing else was left in <dir>, such as a half-written file.
+only_entries() {
+  local dir=$1
+  shift
+  local have want
+  have=$(ls -A "$dir" | sort)
+  want=$(printf '%s\n' "$@" | sort)
+  [ "$have" = "$want" ] || fail "$dir holds '$(tr '\n' ' ' <<<"$have")', not '$*'"
+}
+
+# A run after the fault is gone writes a new list: the main window is usable again.
+run_again() {
+  local file=$1 count=$2 names=${3:-}
+  create_list
+  wait_for 60 "a new list file $file" eval "[ -s '$file' ] && ! cmp -s '$file' '$work/earlier.txt'"
+  wait_for 30 "the progress window to close" not_visible "^$progress_caption\$"
+  wait_for 30 "the main window to be enabled" main_enabled
+  if [ -n "$names" ]; then check_list "$file" "$count" "$names"; else check_list "$file" "$count"; fi
+}
+
+# set_bot_count <n>: types the number into the spin edit, as a user would.
+set_bot_count() {
+  xdotool mousemove --window "$main" 228 39 click 1
+  key_in_main ctrl+a
+  xdotool type --delay 20 "$1"
+}
+
+case "$fault" in
+  model_dir_removed)
+    make_installation
+    start_program
+    first_run
+    # One of the two selected models goes; 50 draws reach it all but certainly.
+    rm -rf "$players/male"
+    create_list
+    expect_box 'File not found.'
+    progress_shown_since_mark || fail "the run did not show its progress window"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    mkdir "$players/male"
+    printf 'fixture image\n' >"$players/male/brick.pcx"
+    run_again "$list_file" 50
+    ;;
+
+  names_file_becomes_directory)
+    make_installation
+    start_program
+    first_run
+    rm "$tool_dir/botnames.dat"
+    mkdir "$tool_dir/botnames.dat"
+    create_list
+    expect_box "ERROR: Could not load Bot names list!\\n\\n$tool_dir/botnames.dat does not exist"
+    ! progress_shown_since_mark || fail "a refused run showed the progress window"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    # The names file is read again at every run.
+    rmdir "$tool_dir/botnames.dat"
+    printf 'Zed\r\n' >"$tool_dir/botnames.dat"
+    run_again "$list_file" 50 'Zed'
+    ;;
+
+  list_in_missing_directory)
+    make_installation
+    start_program
+    first_run
+    # The "..." beside the list file name opens the entry box with the name selected.
+    xdotool mousemove --window "$main" 244 76 click 1
+    wait_for 30 "the entry box" visible '^User Entry$'
+    entry=$(find_visible '^User Entry$')
+    xdotool windowfocus --sync "$entry"
+    xdotool type --delay 20 'nosuchdir/bots'
+    xdotool key --clearmodifiers Return
+    wait_for 30 "the entry box to close" not_visible '^User Entry$'
+    wait_for 30 "the new list file name in the main window" \
+      has_object "$main_caption" label 'nosuchdir/bots.txt'
+    create_list
+    expect_box 'Invalid filename.'
+    [ ! -e "$tool_dir/nosuchdir" ] || fail "the run created the missing directory"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    mkdir "$tool_dir/nosuchdir"
+    run_again "$tool_dir/nosuchdir/bots.txt" 50
+    earlier_list_unchanged
+    ;;
+
+  disk_full)
+    mkdir -p "$game"
+    if ! mount -t tmpfs -o size=64m yarrowin-fault "$game" 2>"$work/mount.log"; then
+      echo "SKIP: cannot mount a small file system here ($(cat "$work/mount.log"))"
+      exit 77
+    fi
+    mounted=$game
+    make_installation
+    # Room for the first list and a little more, far less than a long run needs.
+    used_kib=$(df --output=used -k "$game" | tail -n 1 | tr -d ' ')
+    mount -o remount,size=$((used_kib + 512))k "$game"
+    start_program
+    first_run
+    free_before=$(df --output=avail -k "$game" | tail -n 1)
+    set_bot_count 100000
+    create_list
+    expect_box 'Disk full.'
+    progress_shown_since_mark || fail "the run did not show its progress window"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    free_after=$(df --output=avail -k "$game" | tail -n 1)
+    [ "$free_after" -eq "$free_before" ] ||
+      fail "the failed run kept $((free_before - free_after)) KiB of the file system"
+    set_bot_count 20
+    run_again "$list_file" 20
+    ;;
+
+  *)
+    fail "no such case: $fault"
+    ;;
+esac
+
+# Alt+C closes the program normally after the fault.
+key_in_main alt+c
+exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+wait_for 30 "the program to exit after Alt+C" exited
+rc=0
+wait "$app_pid" || rc=$?
+app_pid=''
+[ "$rc" -eq 0 ] || fail "the program exited with status $rc"
+echo "PASS: $fault"
