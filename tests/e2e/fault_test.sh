@@ -36,7 +36,8 @@ if [ -z "${YARROWIN_FAULT_SESSION:-}" ]; then
   chmod 700 "$runtime"
   rc=0
   XDG_RUNTIME_DIR=$runtime YARROWIN_FAULT_SESSION=1 \
-    dbus-run-session -- bash "$0" "$@" 2> >(grep -v 'Failed to set fd limit' >&2) || rc=$?
+    dbus-run-session -- bash "$0" "$@" \
+    2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat.* service' >&2) || rc=$?
   rm -rf "$runtime"
   exit "$rc"
 fi
