@@ -11,8 +11,9 @@ set -euo pipefail
 
 export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/yarrowin-wine-$(id -u)}"
 export WINEDEBUG=-all
-# No Mono or Gecko: nothing here needs them, and wine would offer to download them.
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko: nothing here needs them, and wine would offer to download them. No menu
+# builder either: it would write desktop menu entries into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
 mkdir -p "$WINEPREFIX"
