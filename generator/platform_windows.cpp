@@ -224,7 +224,11 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
   if (existing) {
     // Replacing must be refused where overwriting would be: a directory, a read-only file,
     // or a file another program holds open without letting it be changed or removed.
-    if (*existing & FILE_ATTRIBUTE_DIRECTORY) throw IoError(kFileAccessDenied);
+    // The read-only mark is checked here as well: a process with the privilege to ignore
+    // file permissions (wine run as root) would otherwise replace a read-only file.
+    if (*existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+      throw IoError(kFileAccessDenied);
+    }
     Handle probe(::CreateFileW(wide_target.c_str(), GENERIC_WRITE | DELETE,
                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
