@@ -305,7 +305,7 @@ void ReplacementFile::Discard() noexcept {
     try {
       ::DeleteFileW(Widen(temp_path_).c_str());
     } catch (...) {
-      // The name was widened once already when the file was made; this cannot fail.
+      // Only memory can run out here; the new file is then left behind under its own name.
     }
   }
   temp_path_.clear();

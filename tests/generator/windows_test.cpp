@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +280,32 @@ TEST(WindowsRunTest, ListFileThatCannotBeReplacedEndsTheRunAndKeepsItsContent) {
   }
 }
 
+TEST(WindowsRunTest, ListFileWhereNoFileCanBeMadeEndsTheRun) {
+  struct Case {
+    const char* list_file_name;
+    int code;
+    const char* text;
+  };
+  // A missing directory is a path the system cannot find; a directory in the way is refused.
+  const Case cases[] = {{R"(missing\bots.txt)", kInvalidFilename, "Invalid filename"},
+                        {"taken.txt", kFileAccessDenied, "File access denied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list_file_name);
+    Installation game;
+    game.Model("male", {"grunt.pcx"});
+    game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+    game.dir().MakeDir(R"(Quake2\Yarrowin\taken.txt)");
+    RunSettings settings = OneBot();
+    settings.list_file_name = c.list_file_name;
+    RecordingSink sink;
+    const IoError error = RunFailure(game, settings, sink);
+    EXPECT_EQ(error.code(), c.code);
+    EXPECT_STREQ(error.what(), c.text);
+    EXPECT_EQ(sink.calls, (Strings{"begin", "end"}));
+    EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 2u);
+  }
+}
+
 TEST(WindowsRunTest, NamesFileHeldOpenWithoutSharingCannotBeOpened) {
   Installation game;
   game.Model("male", {"grunt.pcx"});
@@ -328,16 +355,13 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
   paths.program_dir = program_dir;
   const std::string list_file = ListFilePath(paths, "bots2.txt");
   const std::string names_file = NamesFilePath(paths, "botnames.dat");
+  // Whatever an earlier interrupted run left there would fill the space differently.
+  ::DeleteFileW(Wide(list_file).c_str());
+  ::DeleteFileW(Wide(names_file).c_str());
   std::string names;
   for (int i = 0; i < 100; ++i) names += "Name" + std::to_string(i) + "\r\n";
-  HANDLE out = ::CreateFileW(Wide(names_file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-  ASSERT_NE(out, INVALID_HANDLE_VALUE) << names_file;
-  DWORD written = 0;
-  const BOOL wrote =
-      ::WriteFile(out, names.data(), static_cast<DWORD>(names.size()), &written, nullptr);
-  ::CloseHandle(out);
-  ASSERT_TRUE(wrote && written == names.size());
+  WriteWide(Wide(names_file), names);
+  WriteWide(Wide(list_file), "old\r\n");
 
   RunSettings settings = OneBot();
   settings.bot_count = 1 << 20;  // far more than the file system holds
@@ -351,9 +375,10 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
     EXPECT_EQ(error.code(), kDiskFull);
     EXPECT_STREQ(error.what(), "Disk full");
   }
-  EXPECT_FALSE(platform::FileExists(list_file));
-  // The partly written new file is gone again: only the names file is left.
-  EXPECT_EQ(platform::ReadDirectory(program_dir).size(), 1u);
+  EXPECT_EQ(ReadFileBytes(list_file), "old\r\n");
+  // The partly written new file is gone again.
+  EXPECT_EQ(platform::ReadDirectory(program_dir).size(), 2u);
+  ::DeleteFileW(Wide(list_file).c_str());
   ::DeleteFileW(Wide(names_file).c_str());
 }
 
