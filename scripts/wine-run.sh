@@ -21,17 +21,13 @@ mkdir -p "$WINEPREFIX"
 # The first wine program starts wineserver and the prefix's background services, which
 # keep the standard streams they inherit open for as long as they run. A caller waiting
 # for those streams to close (CTest, test discovery) would wait for ever; so the server and
-# the prefix are started once, under a lock, with every stream closed, and the program
-# itself then finds them running.
+# the prefix are started here, under a lock, with every stream closed, and the program
+# itself then finds them running. "wineserver -p" fails at once when a server already runs
+# for the prefix, and succeeds when it had to start one: then the prefix is booted again.
 {
   flock 9
-  if [ ! -e "$WINEPREFIX/.yarrowin-ready" ]; then
-    (
-      exec </dev/null >/dev/null 2>&1 9>&-
-      wineserver -p
-      wine wineboot -i
-    )
-    touch "$WINEPREFIX/.yarrowin-ready"
+  if wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
+    wine wineboot -i </dev/null >/dev/null 2>&1 9>&-
   fi
 } 9>"$WINEPREFIX/.yarrowin-lock"
 
