@@ -139,6 +139,9 @@ TEST(WindowsPathsTest, NativeRulesAreTheWindowsOnes) {
   EXPECT_EQ(ListFilePath(paths, "bots2.txt"), R"(C:\Games\Quake2\Yarrowin\bots2.txt)");
   EXPECT_EQ(NormaliseNamesFileName(R"(D:\lists\names.lst)"), "names.lst");
   EXPECT_EQ(NormaliseNamesFileName("D:names.lst"), "names.lst");
+  EXPECT_EQ(MissingNamesNotice(paths, "Names.DAT"),
+            "ERROR: Could not load Bot names list!\r\r"
+            R"(c:\games\quake2\yarrowin\Names.DAT does not exist)");
   // Names that differ only in case name the same model directory.
   EXPECT_EQ(DefaultPreselection({"MALE", "Cyborg"}), (Strings{"male", "cyborg"}));
 }
