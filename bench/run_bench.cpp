@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -83,8 +84,29 @@ void BM_PlainWrite(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * Bytes(lines));
 }
 
+// The same bytes in pieces of a megabyte: the least a writer of this file can cost.
+void BM_PlainWriteBlocks(benchmark::State& state) {
+  std::string bytes;
+  for (const std::string& line : RunLines()) bytes += line;
+  const std::string path = Installation().ProgramFile("plain.txt");
+  constexpr std::size_t kBlock = 1 << 20;
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+      state.SkipWithError("cannot create the plain file");
+      break;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+      std::fwrite(bytes.data() + at, 1, std::min(kBlock, bytes.size() - at), out);
+    }
+    if (std::fclose(out) != 0) state.SkipWithError("cannot write the plain file");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
 BENCHMARK(BM_BotListRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PlainWriteBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 // The console report, and the mean real time of each benchmark kept for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -111,12 +133,17 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto run = reporter.seconds_.find("BM_BotListRun");
-  const auto plain = reporter.seconds_.find("BM_PlainWrite");
-  if (run != reporter.seconds_.end() && plain != reporter.seconds_.end()) {
+  const auto& seconds = reporter.seconds_;
+  const auto run = seconds.find("BM_BotListRun");
+  if (run != seconds.end()) {
     std::cout << "bot list run of " << yarrowin::bench::kBots << " bots: " << run->second * 1e3
-              << " ms; plain write of the same bytes: " << plain->second * 1e3 << " ms; ratio "
-              << run->second / plain->second << " (target: at most 4)\n";
+              << " ms\n";
+    for (const char* plain : {"BM_PlainWrite", "BM_PlainWriteBlocks"}) {
+      const auto found = seconds.find(plain);
+      if (found == seconds.end()) continue;
+      std::cout << plain << " of the same bytes: " << found->second * 1e3 << " ms; run / write "
+                << run->second / found->second << " (target: at most 4)\n";
+    }
   }
   benchmark::Shutdown();
   return 0;
