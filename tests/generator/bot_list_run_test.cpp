@@ -671,7 +671,9 @@ TEST_F(BotListRunTest, FullFileSystemGivesDiskFullAndKeepsTheEarlierList) {
   // ProgramDir on a 64 KiB tmpfs: the run's bytes do not fit, whether the failing write
   // comes while running (20000 lines) or at the end (2000 lines).
   Mount small("tmpfs", ProgramPath(""), "tmpfs", 0, "size=64k,mode=0755");
-  if (!small.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (" << small.error() << ")";
+  if (!small.mounted())
+    GTEST_SKIP() << "mounting a small tmpfs needs root with CAP_SYS_ADMIN (" << small.error()
+                 << ")";
   Program("botnames.dat", "Alpha\r\n");
   Program("bots2.txt", kOldList);
   for (const std::int32_t count : {20000, 2000}) {
@@ -702,7 +704,8 @@ TEST_F(BotListRunTest, FullFileSystemGivesDiskFullAndKeepsTheEarlierList) {
 TEST_F(BotListRunTest, ReadOnlyFileSystemGivesFileAccessDenied) {
   Program("bots2.txt", kOldList);
   Mount bind(ProgramPath(""), ProgramPath(""), nullptr, MS_BIND, nullptr);
-  if (!bind.mounted()) GTEST_SKIP() << "cannot bind-mount here (" << bind.error() << ")";
+  if (!bind.mounted())
+    GTEST_SKIP() << "a read-only bind mount needs root with CAP_SYS_ADMIN (" << bind.error() << ")";
   if (!bind.RemountReadOnly()) {
     GTEST_SKIP() << "cannot make a bind mount read-only here (" << bind.error() << ")";
   }
