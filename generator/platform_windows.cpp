@@ -265,24 +265,35 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
 
 ReplacementFile::~ReplacementFile() { Discard(); }
 
+namespace {
+
+void WriteAll(HANDLE file, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
+    DWORD written = 0;
+    if (!::WriteFile(file, data, chunk, &written, nullptr)) ThrowLastError();
+    if (written == 0) throw IoError(kDiskFull);
+    data += written;
+    left -= written;
+  }
+}
+
+}  // namespace
+
 void ReplacementFile::Write(std::string_view bytes) {
+  // Large pieces skip the buffer: one copy less for a caller that buffers itself.
+  if (buffer_.empty() && bytes.size() >= kFlushSize) {
+    WriteAll(static_cast<HANDLE>(handle_), bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
 void ReplacementFile::Flush() {
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
-  while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
-    DWORD written = 0;
-    if (!::WriteFile(static_cast<HANDLE>(handle_), data, chunk, &written, nullptr)) {
-      ThrowLastError();
-    }
-    if (written == 0) throw IoError(kDiskFull);
-    data += written;
-    left -= written;
-  }
+  WriteAll(static_cast<HANDLE>(handle_), buffer_);
   buffer_.clear();
 }
 
