@@ -43,13 +43,20 @@ std::wstring Widen(const std::string& text) {
 }
 
 // A name the code page cannot spell comes back with the code page's default character.
-std::string Narrow(const wchar_t* text, std::size_t count) {
+std::string Narrow(const wchar_t* text, std::size_t count, bool* exact = nullptr) {
+  if (exact != nullptr) *exact = true;
   if (count == 0) return {};
   const int size = static_cast<int>(count);
   const int length = ::WideCharToMultiByte(CP_ACP, 0, text, size, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return {};
+  if (length <= 0) {
+    if (exact != nullptr) *exact = false;
+    return {};
+  }
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, text, size, narrow.data(), length, nullptr, nullptr);
+  BOOL defaulted = FALSE;
+  ::WideCharToMultiByte(CP_ACP, 0, text, size, narrow.data(), length, nullptr,
+                        exact != nullptr ? &defaulted : nullptr);
+  if (exact != nullptr) *exact = !defaulted;
   return narrow;
 }
 
@@ -164,7 +171,10 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
       kind = *target;
     }
     DirEntry entry;
-    entry.name = Narrow(name.data(), name.size());
+    bool exact = true;
+    entry.name = Narrow(name.data(), name.size(), &exact);
+    // A name the code page cannot spell could be neither entered nor written to the list.
+    if (!exact) continue;
     entry.is_directory = (kind & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
     entry.system = (data.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;

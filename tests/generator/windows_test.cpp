@@ -62,7 +62,7 @@ void AddAttributes(const std::string& path, DWORD attributes) {
   ASSERT_EQ(::GetFileAttributesW(Wide(path).c_str()) & attributes, attributes) << path;
 }
 
-// Attributes that would keep the temporary directory from being removed.
+// Takes the read-only mark off again: with it the temporary directory could not be removed.
 void ClearAttributes(const std::string& path) {
   ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
@@ -394,6 +394,10 @@ TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
   WriteWide(model + L"\\\u00e9t\u00e9.pcx", "PCX");
   const std::string names_file = "noms\xE9.dat";
   WriteWide(Wide(game.Program("")) + L"noms\u00e9.dat", "Ren\xE9\r\n");
+
+  // Names the code page cannot spell (a Cyrillic letter here) are left out.
+  ASSERT_TRUE(::CreateDirectoryW((Wide(game.Players("")) + L"\u0416uk").c_str(), nullptr));
+  WriteWide(model + L"\\\u0416uk.pcx", "PCX");
 
   EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"h\xE9ros"}));
   EXPECT_EQ(ListSkins(game.paths(), "h\xE9ros", NativeDirectoryReader()),
