@@ -192,6 +192,30 @@ TEST(WindowsCatalogueTest, HiddenAndSystemModelsAndSkinsAreLeftOut) {
   ClearAttributes(game.Players(R"(male\a.pcx)"));
 }
 
+TEST(WindowsCatalogueTest, LinksCountAsWhatTheyPointTo) {
+  Installation game;
+  game.Model("real", {"a.pcx"});
+  game.dir().MakeDir("elsewhere");
+  game.dir().WriteFile(R"(elsewhere\skin.pcx)", "PCX");
+  // A link to nowhere still has attributes of its own, so each link can be seen to exist.
+  const auto link = [](const std::string& at, const std::string& to, DWORD flags) {
+    return ::CreateSymbolicLinkW(Wide(at).c_str(), Wide(to).c_str(), flags) != 0 &&
+           ::GetFileAttributesW(Wide(at).c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  // Windows lets only some accounts make links; wine reports success and makes none.
+  if (!link(game.Players("linked"), game.dir() / "elsewhere", SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    GTEST_SKIP() << "no symbolic link could be made here";
+  }
+  ASSERT_TRUE(link(game.Players("broken"), game.dir() / "nowhere", SYMBOLIC_LINK_FLAG_DIRECTORY));
+  ASSERT_TRUE(link(game.Players(R"(real\skin.pcx)"), game.dir() / R"(elsewhere\skin.pcx)", 0));
+  ASSERT_TRUE(link(game.Players(R"(real\broken.pcx)"), game.dir() / "nowhere.pcx", 0));
+
+  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"linked", "real"}));
+  EXPECT_EQ(ListSkins(game.paths(), "real", NativeDirectoryReader()),
+            (Strings{"a.pcx", "skin.pcx"}));
+  EXPECT_EQ(ListSkins(game.paths(), "linked", NativeDirectoryReader()), (Strings{"skin.pcx"}));
+}
+
 TEST(WindowsCatalogueTest, MissingDirectoriesAreNotFound) {
   Installation game;
   game.Model("male");
