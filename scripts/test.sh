@@ -17,6 +17,9 @@ cmake --preset test
 cmake --build --preset test
 ctest --preset test
 
+echo "== Windows build and tests (mingw-w64, under wine)"
+scripts/test-windows.sh
+
 echo "== static checks (clang-tidy, cppcheck)"
 scripts/lint.sh
 
