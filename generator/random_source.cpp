@@ -15,6 +15,7 @@ void UniformRandom::SeedFromClock() {
 }
 
 std::int32_t UniformRandom::RandomIndex(std::int32_t n) {
+  if (n <= 1) return 0;
   std::uniform_int_distribution<std::int32_t> pick(0, n - 1);
   return pick(engine_);
 }

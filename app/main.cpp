@@ -1,0 +1,21 @@
+// Start-up: the application titled "Yarrowin", the main window created first, the progress
+// window created hidden, then the event loop until the main window is closed.
+
+#include <QApplication>
+
+#include "Unit5.h"
+#include "Unit6.h"
+#include "platform.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  // Only the name: a display name would be appended to every window caption.
+  QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+
+  yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr));
+  yarrowin::ui::TForm6 Form6;
+  Form5.SetProgressWindow(&Form6);
+
+  Form5.show();
+  return QApplication::exec();
+}

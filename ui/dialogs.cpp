@@ -1,0 +1,116 @@
+#include "dialogs.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "window_style.h"
+
+namespace yarrowin::ui {
+
+QString ErrorReportText(const QString& exception_text) {
+  if (!exception_text.isEmpty() && exception_text.back() > QLatin1Char('.')) {
+    return exception_text + QLatin1Char('.');
+  }
+  return exception_text;
+}
+
+QString DisplayedNoticeText(const QString& text) {
+  QString shown = text;
+  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return shown;
+}
+
+MessageBox::MessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
+    : QMessageBox(parent) {
+  setObjectName(QStringLiteral("MessageBox"));
+  setWindowTitle(kApplicationTitle);
+  setIcon(icon);
+  // File names can hold "<" or "&": never read the text as markup.
+  setTextFormat(Qt::PlainText);
+  setText(DisplayedNoticeText(text));
+  setStandardButtons(QMessageBox::Ok);
+  setDefaultButton(QMessageBox::Ok);
+  setEscapeButton(QMessageBox::Ok);
+}
+
+void MessageBox::showEvent(QShowEvent* event) {
+  QMessageBox::showEvent(event);  // sizes the box to its text
+  if (!event->spontaneous()) CentreOnScreen(*this);
+}
+
+InputBox::InputBox(const QString& caption, const QString& prompt, const QString& default_text,
+                   QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
+  setObjectName(QStringLiteral("InputBox"));
+  setWindowTitle(caption);
+  setModal(true);
+
+  Prompt = new QLabel(prompt, this);
+  Prompt->setObjectName(QStringLiteral("Prompt"));
+  Prompt->setTextFormat(Qt::PlainText);
+  Edit = new QLineEdit(this);
+  Edit->setObjectName(QStringLiteral("Edit"));
+  Edit->setMaxLength(kMaxLength);
+  Edit->setText(default_text);
+  Edit->selectAll();
+  Edit->setMinimumWidth(240);
+  OkButton = new QPushButton(tr("OK"), this);
+  OkButton->setObjectName(QStringLiteral("OkButton"));
+  OkButton->setDefault(true);
+  CancelButton = new QPushButton(tr("Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+  connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(OkButton);
+  buttons->addWidget(CancelButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(Prompt);
+  layout->addWidget(Edit);
+  layout->addLayout(buttons);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void InputBox::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) CentreOnScreen(*this);
+}
+
+namespace {
+
+class QtBoxes final : public Dialogs {
+ public:
+  void Notice(QWidget* parent, const QString& text) override {
+    MessageBox box(QMessageBox::NoIcon, text, parent);
+    box.exec();
+  }
+
+  void Error(QWidget* parent, const QString& text) override {
+    MessageBox box(QMessageBox::Critical, text, parent);
+    box.exec();
+  }
+
+  std::optional<QString> Input(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& default_text) override {
+    InputBox box(caption, prompt, default_text, parent);
+    if (box.exec() != QDialog::Accepted) return std::nullopt;
+    return box.Edit->text();
+  }
+};
+
+}  // namespace
+
+Dialogs& QtDialogs() {
+  static QtBoxes boxes;
+  return boxes;
+}
+
+}  // namespace yarrowin::ui

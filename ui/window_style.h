@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFont>
+
+class QFrame;
+class QLabel;
+class QWidget;
+
+namespace yarrowin::ui {
+
+/// The window font of both windows: Arial (or the metric-compatible Liberation Sans where
+/// Arial is missing), 11 pixels high, regular.
+QFont WindowFont();
+/// The window font in bold, for group box captions and the arrow buttons.
+QFont BoldWindowFont();
+
+/// How a panel's edge is drawn.
+enum class Bevel {
+  kLowered,                  ///< one lowered bevel
+  kLoweredOuterRaisedInner,  ///< an outer lowered and an inner raised bevel (an etched edge)
+};
+
+/// Draws `frame`'s edge as `bevel`.
+void SetBevel(QFrame& frame, Bevel bevel);
+
+/// Widens `label` to its text where the text needs more than the label's width, as a label
+/// sized to its text is; the position and height stay.
+void FitLabelWidth(QLabel& label);
+
+/// Moves the top-level `window` so that its frame is centred on its screen's work area.
+void CentreOnScreen(QWidget& window);
+
+}  // namespace yarrowin::ui
