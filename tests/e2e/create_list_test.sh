@@ -5,10 +5,10 @@
 #   create_list_test.sh <program> <window watch>
 #
 # Starts Xvfb, starts the program as its own process, checks the captions the X server
-# reports, presses Alt+R, waits for the progress window to appear and close, checks the list
-# file, presses Alt+C and checks that the program ended. Every wait is bounded; the program
-# and the X server are always stopped at the end. Exits 77 (skipped) when the X tools are
-# missing.
+# reports, presses Alt+R, waits for the progress window to appear (asking to stay on top)
+# and close, checks the list file, presses Alt+C and checks that the program ended. Every
+# wait is bounded; the program and the X server are always stopped at the end. Exits 77
+# (skipped) when the X tools are missing.
 set -euo pipefail
 
 program=${1:?usage: create_list_test.sh <program> <window watch>}
@@ -54,6 +54,8 @@ cleanup() {
   exit "$rc"
 }
 trap cleanup EXIT
+# A timeout of the test runner sends TERM: clean up then too.
+trap 'exit 143' TERM INT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -141,6 +143,8 @@ if [ -z "$progress" ]; then
 fi
 grep -qx "map $progress" <<<"$after_key" || fail "the progress window was never shown"
 grep -Eqx "(unmap|destroy) $progress" <<<"$after_key" || fail "the progress window stayed open"
+grep -Eq "^state $progress .*_NET_WM_STATE_ABOVE" <<<"$after_key" ||
+  fail "the progress window does not ask to stay on top of other windows"
 
 # --- The list file: 50 lines, each ending in CR LF, five quoted fields, fixture values.
 lines=$(wc -l <"$list_file")
