@@ -135,7 +135,8 @@ class MainWindowTest : public QObject {
     // ">>" replaces a manual selection by the whole available list, in its order.
     Windows::Click(form5.SpeedButton8);
     QCOMPARE(Windows::Items(form5.ListBox2), all);
-    QCOMPARE(form5.SelectedModels(), std::vector<std::string>({"cyborg", "female", "grunt", "Male"}));
+    QCOMPARE(form5.SelectedModels(),
+             std::vector<std::string>({"cyborg", "female", "grunt", "Male"}));
     Windows::Click(form5.SpeedButton7);
     QVERIFY(Windows::Items(form5.ListBox2).isEmpty());
     QCOMPARE(Windows::Items(form5.ListBox1), all);  // the available list never changes

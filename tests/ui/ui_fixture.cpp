@@ -43,10 +43,9 @@ void ScriptedDialogs::Error(QWidget* parent, const QString& text) {
 }
 
 std::optional<QString> ScriptedDialogs::Input(QWidget* parent, const QString& caption,
-                                              const QString& prompt,
-                                              const QString& default_text) {
-  calls.push_back({Kind::kInput, prompt, caption, default_text,
-                   parent != nullptr && parent->isEnabled()});
+                                              const QString& prompt, const QString& default_text) {
+  calls.push_back(
+      {Kind::kInput, prompt, caption, default_text, parent != nullptr && parent->isEnabled()});
   if (answers_.empty()) {
     ++unexpected_inputs;
     return std::nullopt;
@@ -151,10 +150,9 @@ void ModalUser::Look() {
   action(*box);
 }
 
-Windows::Windows(const FixtureInstallation& game, bool real_boxes,
-                 const DirectoryReader* reader)
-    : Form5(std::make_unique<ui::TForm5>(
-          game.ProgramPath(), reader != nullptr ? *reader : NativeDirectoryReader())),
+Windows::Windows(const FixtureInstallation& game, bool real_boxes, const DirectoryReader* reader)
+    : Form5(std::make_unique<ui::TForm5>(game.ProgramPath(),
+                                         reader != nullptr ? *reader : NativeDirectoryReader())),
       Form6(std::make_unique<ui::TForm6>()) {
   Form5->SetProgressWindow(Form6.get());
   if (!real_boxes) Form5->SetDialogs(boxes);

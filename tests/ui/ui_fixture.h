@@ -34,7 +34,8 @@ class FixtureInstallation {
   /// Creates the players folder without any model.
   void MakeModelsDir() const;
   /// Creates a model directory holding empty files with the given names.
-  void AddModel(const std::string& model, const std::vector<std::string>& files = {"skin.pcx"}) const;
+  void AddModel(const std::string& model,
+                const std::vector<std::string>& files = {"skin.pcx"}) const;
   /// Writes a file into the program's folder.
   void WriteProgramFile(const std::string& name, std::string_view bytes) const;
   /// The bytes of a file in the program's folder, or nothing when it does not exist.
@@ -85,11 +86,11 @@ struct SeenBox {
   QString title;
   QString text;  ///< a message box's text or an input box's prompt
   QMessageBox::Icon icon = QMessageBox::NoIcon;
-  QString edit_text;       ///< the input box's edit field
-  QString selected_text;   ///< what of it was selected
-  int max_length = 0;      ///< the edit field's limit
-  bool centred = false;    ///< centred on the screen's work area (to a pixel)
-  int buttons = 0;         ///< how many push buttons the box has
+  QString edit_text;      ///< the input box's edit field
+  QString selected_text;  ///< what of it was selected
+  int max_length = 0;     ///< the edit field's limit
+  bool centred = false;   ///< centred on the screen's work area (to a pixel)
+  int buttons = 0;        ///< how many push buttons the box has
 };
 
 /// A user at the screen who answers the real modal boxes in turn, the way a person would:

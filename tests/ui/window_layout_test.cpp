@@ -21,7 +21,7 @@ using yarrowin::testing::Windows;
 namespace {
 
 constexpr int kNoFrame = -1;
-constexpr int kEtched = QFrame::Box | QFrame::Sunken;    // outer lowered, inner raised
+constexpr int kEtched = QFrame::Box | QFrame::Sunken;     // outer lowered, inner raised
 constexpr int kLowered = QFrame::Panel | QFrame::Sunken;  // outer lowered
 
 QString TextOf(const QWidget* widget) {
@@ -79,9 +79,9 @@ void CheckControl(QWidget& window) {
   QCOMPARE(control->isEnabledTo(&window), enabled);
   QCOMPARE(control->font().bold(), bold);
   const QFontInfo font(control->font());
-  QVERIFY2(font.family() == QLatin1String("Arial") ||
-               font.family() == QLatin1String("Liberation Sans"),
-           qPrintable(font.family()));
+  QVERIFY2(
+      font.family() == QLatin1String("Arial") || font.family() == QLatin1String("Liberation Sans"),
+      qPrintable(font.family()));
   QCOMPARE(font.pixelSize(), 11);
 }
 
@@ -110,12 +110,11 @@ class WindowLayoutTest : public QObject {
                   bool fits, const char* text, const char* hint, int frame_style, bool enabled,
                   bool bold) {
       QTest::newRow(name) << kind << QString::fromLatin1(parent) << geometry << fits
-                          << QString::fromLatin1(text) << QString::fromLatin1(hint)
-                          << frame_style << enabled << bold;
+                          << QString::fromLatin1(text) << QString::fromLatin1(hint) << frame_style
+                          << enabled << bold;
     };
     row("Panel1", frame, "Form5", {0, 0, 561, 353}, false, "", "", kEtched, true, false);
-    row("GroupBox1", group, "Panel1", {8, 8, 265, 97}, false, "General", "", kNoFrame, true,
-        true);
+    row("GroupBox1", group, "Panel1", {8, 8, 265, 97}, false, "General", "", kNoFrame, true, true);
     row("Label1", label, "GroupBox1", {16, 24, 163, 14}, true, "Number of Random Bots to create",
         "", kNoFrame, true, false);
     row("SpinEdit1", QStringLiteral("yarrowin::ui::TSpinEdit"), "GroupBox1", {192, 20, 57, 23},
@@ -126,12 +125,12 @@ class WindowLayoutTest : public QObject {
         false);
     row("SpeedButton1", button, "GroupBox1", {224, 56, 25, 25}, false, "...",
         "Select new filename to save as", kNoFrame, true, false);
-    row("GroupBox2", group, "Panel1", {8, 112, 265, 201}, false, "Parameters", "", kNoFrame,
-        true, true);
+    row("GroupBox2", group, "Panel1", {8, 112, 265, 201}, false, "Parameters", "", kNoFrame, true,
+        true);
     row("Label3", label, "GroupBox2", {16, 24, 81, 14}, true, "Available Models", "", kNoFrame,
         true, false);
-    row("Label4", label, "GroupBox2", {152, 24, 72, 14}, true, "Use these only", "", kNoFrame,
-        true, false);
+    row("Label4", label, "GroupBox2", {152, 24, 72, 14}, true, "Use these only", "", kNoFrame, true,
+        false);
     row("Panel7", frame, "GroupBox2", {16, 40, 97, 145}, false, "", "", kLowered, true, true);
     row("ListBox1", list, "Panel7", {3, 3, 91, 139}, false, "", "", kNoFrame, true, false);
     row("Panel8", frame, "GroupBox2", {152, 40, 97, 145}, false, "", "", kLowered, true, true);
@@ -144,33 +143,32 @@ class WindowLayoutTest : public QObject {
         kNoFrame, true, true);
     row("SpeedButton7", button, "GroupBox2", {120, 144, 25, 25}, false, "<<", "Remove All",
         kNoFrame, true, true);
-    row("GroupBox4", group, "Panel1", {288, 8, 265, 97}, false, "Bot Name File", "", kNoFrame,
-        true, true);
+    row("GroupBox4", group, "Panel1", {288, 8, 265, 97}, false, "Bot Name File", "", kNoFrame, true,
+        true);
     row("Label2", label, "GroupBox4", {16, 24, 180, 14}, true,
         "File to read random Bot names from...", "", kNoFrame, true, false);
     row("Panel4", label, "GroupBox4", {16, 56, 73, 25}, false, "Filename", "", kEtched, true,
         false);
-    row("Panel5", label, "GroupBox4", {96, 56, 121, 25}, false, "botnames.dat", "", kLowered,
-        true, false);
+    row("Panel5", label, "GroupBox4", {96, 56, 121, 25}, false, "botnames.dat", "", kLowered, true,
+        false);
     row("SpeedButton2", button, "GroupBox4", {224, 56, 25, 25}, false, "...",
         "Select new names file", kNoFrame, true, false);
     row("GroupBox5", group, "Panel1", {288, 112, 265, 201}, false, "Misc.", "", kNoFrame, true,
         true);
     row("Panel9", label, "GroupBox5", {16, 24, 73, 25}, false, "DLL", "", kLowered, true, false);
-    row("Edit2", edit, "GroupBox5", {96, 24, 153, 22}, false, "gladiator.dll", "", kNoFrame,
-        false, false);
-    row("Panel6", label, "GroupBox5", {16, 56, 73, 25}, false, "Source", "", kLowered, true,
+    row("Edit2", edit, "GroupBox5", {96, 24, 153, 22}, false, "gladiator.dll", "", kNoFrame, false,
         false);
+    row("Panel6", label, "GroupBox5", {16, 56, 73, 25}, false, "Source", "", kLowered, true, false);
     row("Edit1", edit, "GroupBox5", {96, 56, 153, 22}, false, "bots/chardemo.c", "", kNoFrame,
         false, false);
     row("Panel10", label, "GroupBox5", {16, 88, 73, 25}, false, "Profiles", "", kLowered, true,
         false);
     row("Panel11", frame, "GroupBox5", {96, 88, 153, 97}, false, "", "", kLowered, true, true);
     row("ListBox4", list, "Panel11", {3, 3, 147, 91}, false, "", "", kNoFrame, false, false);
-    row("SpeedButton6", button, "Panel1", {384, 320, 73, 25}, false, "&Close", "", kNoFrame,
+    row("SpeedButton6", button, "Panel1", {384, 320, 73, 25}, false, "&Close", "", kNoFrame, true,
+        false);
+    row("SpeedButton5", button, "Panel1", {464, 320, 89, 25}, false, "C&reate List", "", kNoFrame,
         true, false);
-    row("SpeedButton5", button, "Panel1", {464, 320, 89, 25}, false, "C&reate List", "",
-        kNoFrame, true, false);
   }
 
   void MainWindowControls() {
@@ -181,18 +179,24 @@ class WindowLayoutTest : public QObject {
 
   void ProgressWindowControls_data() {
     AddControlColumns();
-    QTest::newRow("Panel1") << "QFrame" << "Form6" << QRect(0, 0, 338, 94) << false << ""
+    QTest::newRow("Panel1") << "QFrame"
+                            << "Form6" << QRect(0, 0, 338, 94) << false << ""
                             << "" << kEtched << true << false;
-    QTest::newRow("GroupBox1") << "QGroupBox" << "Panel1" << QRect(8, 8, 321, 77) << false
-                               << "Progress" << "" << kNoFrame << true << true;
-    QTest::newRow("ProgressBar1") << "QProgressBar" << "GroupBox1" << QRect(8, 20, 305, 17)
-                                  << false << "" << "" << kNoFrame << true << false;
-    QTest::newRow("Label1") << "QLabel" << "GroupBox1" << QRect(8, 44, 62, 14) << true
-                            << "Creating Bot:" << "" << kNoFrame << true << false;
-    QTest::newRow("Label2") << "QLabel" << "GroupBox1" << QRect(72, 44, 28, 14) << true
-                            << "0 of 0" << "" << kNoFrame << true << false;
-    QTest::newRow("SpeedButton1") << "QPushButton" << "GroupBox1" << QRect(224, 44, 89, 25)
-                                  << false << "&Cancel" << "" << kNoFrame << true << false;
+    QTest::newRow("GroupBox1") << "QGroupBox"
+                               << "Panel1" << QRect(8, 8, 321, 77) << false << "Progress"
+                               << "" << kNoFrame << true << true;
+    QTest::newRow("ProgressBar1") << "QProgressBar"
+                                  << "GroupBox1" << QRect(8, 20, 305, 17) << false << ""
+                                  << "" << kNoFrame << true << false;
+    QTest::newRow("Label1") << "QLabel"
+                            << "GroupBox1" << QRect(8, 44, 62, 14) << true << "Creating Bot:"
+                            << "" << kNoFrame << true << false;
+    QTest::newRow("Label2") << "QLabel"
+                            << "GroupBox1" << QRect(72, 44, 28, 14) << true << "0 of 0"
+                            << "" << kNoFrame << true << false;
+    QTest::newRow("SpeedButton1") << "QPushButton"
+                                  << "GroupBox1" << QRect(224, 44, 89, 25) << false << "&Cancel"
+                                  << "" << kNoFrame << true << false;
   }
 
   void ProgressWindowControls() {
@@ -205,22 +209,38 @@ class WindowLayoutTest : public QObject {
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
     const std::vector<std::pair<QWidget*, const char*>> members = {
-        {form5.Panel1, "Panel1"},       {form5.GroupBox1, "GroupBox1"},
-        {form5.Label1, "Label1"},       {form5.SpinEdit1, "SpinEdit1"},
-        {form5.Panel2, "Panel2"},       {form5.Panel3, "Panel3"},
-        {form5.SpeedButton1, "SpeedButton1"}, {form5.GroupBox2, "GroupBox2"},
-        {form5.Label3, "Label3"},       {form5.Label4, "Label4"},
-        {form5.Panel7, "Panel7"},       {form5.ListBox1, "ListBox1"},
-        {form5.Panel8, "Panel8"},       {form5.ListBox2, "ListBox2"},
-        {form5.SpeedButton8, "SpeedButton8"}, {form5.SpeedButton3, "SpeedButton3"},
-        {form5.SpeedButton4, "SpeedButton4"}, {form5.SpeedButton7, "SpeedButton7"},
-        {form5.GroupBox4, "GroupBox4"}, {form5.Label2, "Label2"},
-        {form5.Panel4, "Panel4"},       {form5.Panel5, "Panel5"},
-        {form5.SpeedButton2, "SpeedButton2"}, {form5.GroupBox5, "GroupBox5"},
-        {form5.Panel9, "Panel9"},       {form5.Edit2, "Edit2"},
-        {form5.Panel6, "Panel6"},       {form5.Edit1, "Edit1"},
-        {form5.Panel10, "Panel10"},     {form5.Panel11, "Panel11"},
-        {form5.ListBox4, "ListBox4"},   {form5.SpeedButton6, "SpeedButton6"},
+        {form5.Panel1, "Panel1"},
+        {form5.GroupBox1, "GroupBox1"},
+        {form5.Label1, "Label1"},
+        {form5.SpinEdit1, "SpinEdit1"},
+        {form5.Panel2, "Panel2"},
+        {form5.Panel3, "Panel3"},
+        {form5.SpeedButton1, "SpeedButton1"},
+        {form5.GroupBox2, "GroupBox2"},
+        {form5.Label3, "Label3"},
+        {form5.Label4, "Label4"},
+        {form5.Panel7, "Panel7"},
+        {form5.ListBox1, "ListBox1"},
+        {form5.Panel8, "Panel8"},
+        {form5.ListBox2, "ListBox2"},
+        {form5.SpeedButton8, "SpeedButton8"},
+        {form5.SpeedButton3, "SpeedButton3"},
+        {form5.SpeedButton4, "SpeedButton4"},
+        {form5.SpeedButton7, "SpeedButton7"},
+        {form5.GroupBox4, "GroupBox4"},
+        {form5.Label2, "Label2"},
+        {form5.Panel4, "Panel4"},
+        {form5.Panel5, "Panel5"},
+        {form5.SpeedButton2, "SpeedButton2"},
+        {form5.GroupBox5, "GroupBox5"},
+        {form5.Panel9, "Panel9"},
+        {form5.Edit2, "Edit2"},
+        {form5.Panel6, "Panel6"},
+        {form5.Edit1, "Edit1"},
+        {form5.Panel10, "Panel10"},
+        {form5.Panel11, "Panel11"},
+        {form5.ListBox4, "ListBox4"},
+        {form5.SpeedButton6, "SpeedButton6"},
         {form5.SpeedButton5, "SpeedButton5"},
     };
     for (const auto& [member, name] : members) {
