@@ -127,7 +127,7 @@ caption=$(xdotool getwindowname "$main")
 [ ! -e "$list_file" ] || fail "a list file exists before Create List"
 
 # No window manager runs, so the test gives the main window the keyboard itself.
-xdotool windowfocus --sync "$main"
+wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
 keyed_at=$(wc -l <"$work/windows.log")
 xdotool key --clearmodifiers alt+r
 
@@ -170,11 +170,12 @@ while IFS= read -r line; do
   [ "$known" = yes ] || fail "model and skin '$model' is not a usable selected fixture skin"
   seen_models[$model]=1
 done <"$list_file"
-# With two usable models and 50 bots, one model missing means the draw is not random.
+# With two usable models and 50 bots, one that never comes up means part of the selection is
+# ignored (chance alone: about 2 in 10^15).
 [ "${#seen_models[@]}" -eq 2 ] || fail "only ${!seen_models[*]} came up in 50 bots"
 
 # --- Alt+C closes the main window, and with it the program.
-wait_for 10 "the main window to take the keyboard again" xdotool windowfocus --sync "$main"
+wait_for 10 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+c
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 30 "the program to exit after Alt+C" exited
