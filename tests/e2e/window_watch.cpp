@@ -92,6 +92,10 @@ int main() {
                 Caption(display, window, net_wm_name, utf8_string).c_str());
   };
 
+  auto report_state = [&](Window window) {
+    std::printf("state 0x%lx%s\n", window, States(display, window, net_wm_state).c_str());
+  };
+
   for (;;) {
     XEvent event;
     XNextEvent(display, &event);
@@ -100,9 +104,11 @@ int main() {
         const Window window = event.xcreatewindow.window;
         std::printf("create 0x%lx %dx%d\n", window, event.xcreatewindow.width,
                     event.xcreatewindow.height);
-        // Watch the caption from now on, and read it once in case it was set before.
+        // Watch the properties from now on, and read them once: under load the client may
+        // have set them all before this watch gets to select their change events.
         XSelectInput(display, window, PropertyChangeMask);
         report_name(window);
+        report_state(window);
         break;
       }
       case PropertyNotify:
@@ -110,8 +116,7 @@ int main() {
           report_name(event.xproperty.window);
         } else if (event.xproperty.atom == net_wm_state &&
                    event.xproperty.state == PropertyNewValue) {
-          std::printf("state 0x%lx%s\n", event.xproperty.window,
-                      States(display, event.xproperty.window, net_wm_state).c_str());
+          report_state(event.xproperty.window);
         }
         break;
       case MapNotify:
