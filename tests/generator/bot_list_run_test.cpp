@@ -1,1 +1,733 @@
+#include "bot_list_run.h"
 
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "catalogue.h"
+#include "io_error.h"
+#include "scripted_random.h"
+#include "temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
+
+namespace yarrowin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::ScriptedRandom;
+using testing::TempDir;
+using Strings = std::vector<std::string>;
+using Draws = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// ---------------------------------------------------------------------------------------------
+// The names file format.
+
+struct NamesCase {
+  const char* label;
+  std::string bytes;
+  Strings names;
+};
+
+const NamesCase kNamesCases[] = {
+    {"empty file", "", {}},
+    {"first byte NUL", std::string("\0Alpha\r\n", 8), {}},
+    {"NUL ends the text", std::string("Alpha\r\nBr\0avo\r\nCharlie", 23), {"Alpha", "Br"}},
+    {"single LF", "\n", {""}},
+    {"single CR", "\r", {""}},
+    {"single CR LF", "\r\n", {""}},
+    {"CR between", "Alpha\rBravo", {"Alpha", "Bravo"}},
+    {"LF between", "Alpha\nBravo", {"Alpha", "Bravo"}},
+    {"CR LF between", "Alpha\r\nBravo", {"Alpha", "Bravo"}},
+    {"LF CR is two breaks", "Alpha\n\rBravo", {"Alpha", "", "Bravo"}},
+    {"CR CR LF is two breaks", "Alpha\r\r\nBravo", {"Alpha", "", "Bravo"}},
+    {"final LF CR leaves one empty name", "Alpha\n\r", {"Alpha", ""}},
+    {"no break at all", "Alpha", {"Alpha"}},
+    {"final break adds no name", "Alpha\r\nBravo\r\n", {"Alpha", "Bravo"}},
+    {"two final breaks add one empty name", "Alpha\n\n", {"Alpha", ""}},
+    {"empty lines are empty names", "\r\n\r\nAlpha", {"", "", "Alpha"}},
+    {"spaces, tabs and quotes are kept",
+     "  Alpha  \r\n\"Bravo\"\r\n\tCharlie \"the\" Third\t",
+     {"  Alpha  ", "\"Bravo\"", "\tCharlie \"the\" Third\t"}},
+    {"bytes above 127 are kept", "\xc9l\xe8ve\r\n\xff", {"\xc9l\xe8ve", "\xff"}},
+};
+
+TEST(NamesFileTest, SplitsBytesIntoNames) {
+  for (const NamesCase& c : kNamesCases) {
+    EXPECT_EQ(ParseNames(c.bytes), c.names) << c.label;
+  }
+}
+
+TEST(NamesFileTest, LoadsTheSameNamesFromAFile) {
+  TempDir dir;
+  for (const NamesCase& c : kNamesCases) {
+    const std::string path = dir.WriteFile("names.dat", c.bytes);
+    EXPECT_EQ(LoadNames(path), c.names) << c.label;
+  }
+}
+
+TEST(NamesFileTest, LoadsAFileLargerThanOneRead) {
+  TempDir dir;
+  std::string bytes;
+  Strings expected;
+  for (int i = 0; i < 30000; ++i) {
+    expected.push_back("Bot number " + std::to_string(i));
+    bytes += expected.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  }
+  ASSERT_GT(bytes.size(), 3u * 65536u);
+  EXPECT_EQ(LoadNames(dir.WriteFile("names.dat", bytes)), expected);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The bot list file format.
+
+TEST(BotLineTest, FiveQuotedFieldsWithNothingEscaped) {
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* skin;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"Alpha", "male", "grunt",
+       R"("gladiator.dll" "Alpha" "male/grunt" "bots/chardemo.c" "hunk")"},
+      {"", "male", "grunt", R"("gladiator.dll" "" "male/grunt" "bots/chardemo.c" "hunk")"},
+      {" \"Q\" ", "My Model", "Skin",
+       R"("gladiator.dll" " "Q" " "My Model/Skin" "bots/chardemo.c" "hunk")"},
+      {"a\\b", "dir\\model", "s",
+       R"("gladiator.dll" "a\b" "dir\model/s" "bots/chardemo.c" "hunk")"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(FormatBotLine("gladiator.dll", c.name, c.model, c.skin, "bots/chardemo.c", "hunk"),
+              c.line);
+    std::string out = "before\r\n";
+    AppendBotLine(out, "gladiator.dll", c.name, c.model, c.skin, "bots/chardemo.c", "hunk");
+    EXPECT_EQ(out, "before\r\n" + std::string(c.line) + "\r\n");
+  }
+  EXPECT_EQ(FormatBotLine("d", "n", "m", "s", "src", "p"), R"("d" "n" "m/s" "src" "p")");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The notices.
+
+TEST(NoticeTest, MissingNamesShowsTheDirectoryLowercasedOnlyWhereNamesIgnoreCase) {
+  const InstallPaths windows =
+      DeriveInstallPaths(R"(C:\Games\Quake2\Yarrowin\yarrowin.exe)", kWindowsStyle);
+  EXPECT_EQ(MissingNamesNotice(windows, "BotNames.DAT"),
+            "ERROR: Could not load Bot names list!\r\r"
+            R"(c:\games\quake2\yarrowin\BotNames.DAT does not exist)");
+
+  const InstallPaths posix = DeriveInstallPaths("/home/Ann/Quake2/Yarrowin/yarrowin", kPosixStyle);
+  EXPECT_EQ(MissingNamesNotice(posix, "BotNames.DAT"),
+            "ERROR: Could not load Bot names list!\r\r"
+            "/home/Ann/Quake2/Yarrowin/BotNames.DAT does not exist");
+}
+
+TEST(NoticeTest, EmptyNamesAndNoModelsTexts) {
+  EXPECT_EQ(EmptyNamesNotice("BotNames.DAT"), "ERROR: BotNames.DAT contains no data!");
+  EXPECT_EQ(kNoModelsNotice,
+            "ERROR: No Models selected!\r\rRandom Bots are generated from the list of models in "
+            "the 'Use these only' box. Please add some models to this box and retry");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run.
+
+// Records every call a run makes, one text each, and plays the user: it can close the
+// progress window while messages are processed after a given line, and act there.
+class RecordingSink final : public ProgressSink {
+ public:
+  /// ProgressOpen answers no from the PumpMessages after this line (counting from 1) on;
+  /// 0 closes the window before the first line.
+  std::optional<int> close_after_line;
+  /// Runs inside the PumpMessages after each line, with the line's number (from 1).
+  std::function<void(int)> on_pump;
+
+  Strings calls;
+  Strings notices;
+
+  void ShowNotice(const std::string& text) override {
+    calls.push_back("ShowNotice");
+    notices.push_back(text);
+  }
+  void BeginProgress(std::int32_t count) override {
+    calls.push_back("BeginProgress " + std::to_string(count));
+  }
+  void StepProgress(std::int32_t index, std::int32_t count) override {
+    calls.push_back("StepProgress " + std::to_string(index) + " of " + std::to_string(count));
+  }
+  bool ProgressOpen() override {
+    const bool open = !close_after_line || pumps_ < *close_after_line;
+    calls.push_back(open ? "ProgressOpen yes" : "ProgressOpen no");
+    return open;
+  }
+  void RestoreMainWindow() override { calls.push_back("RestoreMainWindow"); }
+  void PumpMessages() override {
+    calls.push_back("PumpMessages");
+    ++pumps_;
+    if (on_pump) on_pump(pumps_);
+  }
+  void EndProgress() override { calls.push_back("EndProgress"); }
+
+  std::size_t Count(const std::string& prefix) const {
+    std::size_t n = 0;
+    for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+    return n;
+  }
+
+ private:
+  int pumps_ = 0;
+};
+
+const std::string kOldList =
+    "\"gladiator.dll\" \"Old\" \"male/old\" \"bots/chardemo.c\" \"hunk\"\r\n";
+const std::string kGruntLine =
+    "\"gladiator.dll\" \"Alpha\" \"male/grunt\" \"bots/chardemo.c\" \"hunk\"\r\n";
+
+std::string Repeat(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// A game installation in a temporary directory with the program in Game/Yarrowin, a model
+// "male" with one skin, a names file holding "Alpha", and a run that writes bots of those.
+class BotListRunTest : public ::testing::Test {
+ protected:
+  BotListRunTest() : paths_(DeriveInstallPaths(dir_ / "Game/Yarrowin/yarrowin")) {
+    dir_.MakeDir("Game/Yarrowin");
+    Model("male", {"grunt.pcx"});
+    Program("botnames.dat", "Alpha\r\n");
+    settings_.selected_models = {"male"};
+  }
+
+  std::string ProgramPath(std::string_view name) const {
+    return dir_ / ("Game/Yarrowin/" + std::string(name));
+  }
+  std::string Program(std::string_view name, std::string_view bytes) const {
+    return dir_.WriteFile("Game/Yarrowin/" + std::string(name), bytes);
+  }
+  std::string ModelPath(std::string_view model) const {
+    return dir_ / ("Game/baseq2/players/" + std::string(model));
+  }
+  void Model(const std::string& name, const Strings& files) const {
+    dir_.MakeDir("Game/baseq2/players/" + name);
+    for (const std::string& file : files) {
+      dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
+    }
+  }
+  std::string ListFile() const { return ReadFileBytes(ProgramPath("bots2.txt")); }
+
+  // The names in ProgramDir, hidden ones included: a file left behind by a run shows here.
+  std::set<std::string> ProgramDirEntries() const {
+    std::set<std::string> entries;
+    for (const auto& entry : fs::directory_iterator(ProgramPath(""))) {
+      entries.insert(entry.path().filename().string());
+    }
+    return entries;
+  }
+
+  // The draws of `bots` bots of the one model and skin, profile hunk, name Alpha.
+  static ScriptedRandom SimpleBots(int bots) {
+    ScriptedRandom random;
+    for (int i = 0; i < bots; ++i) random.Push({0, 0, 0, 0});
+    return random;
+  }
+
+  void Run(RandomSource& random) {
+    BotListRun(settings_, paths_, sink_, random, NativeDirectoryReader(), names_);
+  }
+
+  TempDir dir_;
+  InstallPaths paths_;
+  RunSettings settings_;
+  RecordingSink sink_;
+  Strings names_;
+};
+
+TEST_F(BotListRunTest, WritesTheBytesOfTheScriptedDraws) {
+  Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx"});
+  Model("cyborg", {"oni911.pcx", "ps9000.pcx", "weapon.pcx"});
+  Program("botnames.dat", "Alpha\r\nBravo\r\n \"Charlie\" \r\n");
+  settings_.selected_models = {"male", "cyborg"};
+  settings_.bot_count = 3;
+
+  ScriptedRandom random;
+  random.Push({0, 1, 2, 2, 1});  // male, grunt_i refused, viper; spartacus; Bravo
+  random.Push({1, 2, 0, 5, 2});  // cyborg, weapon refused, oni911; maxine; " "Charlie" "
+  random.Push({0, 0, 0, 0});     // male, grunt; hunk; Alpha
+  Run(random);
+
+  EXPECT_EQ(ListFile(),
+            "\"gladiator.dll\" \"Bravo\" \"male/viper\" \"bots/chardemo.c\" \"spartacus\"\r\n"
+            "\"gladiator.dll\" \" \"Charlie\" \" \"cyborg/oni911\" \"bots/chardemo.c\" "
+            "\"maxine\"\r\n"
+            "\"gladiator.dll\" \"Alpha\" \"male/grunt\" \"bots/chardemo.c\" \"hunk\"\r\n");
+  // Model (2 selected), its skins (3 files each), profile (6), name (3), bot after bot.
+  EXPECT_EQ(random.draws(), (Draws{{2, 0},
+                                   {3, 1},
+                                   {3, 2},
+                                   {6, 2},
+                                   {3, 1},
+                                   {2, 1},
+                                   {3, 2},
+                                   {3, 0},
+                                   {6, 5},
+                                   {3, 2},
+                                   {2, 0},
+                                   {3, 0},
+                                   {6, 0},
+                                   {3, 0}}));
+  EXPECT_EQ(random.left(), 0u);
+  EXPECT_EQ(names_, (Strings{"Alpha", "Bravo", " \"Charlie\" "}));
+  EXPECT_TRUE(sink_.notices.empty());
+}
+
+TEST_F(BotListRunTest, TakesDllSourceAndProfilesFromTheSettings) {
+  settings_.dll = "other.dll";
+  settings_.source = "bots/x.c";
+  settings_.profiles = {"solo"};
+  settings_.bot_count = 2;
+  ScriptedRandom random({0, 0, 0, 0, 0, 0, 0, 0});
+  Run(random);
+  EXPECT_EQ(ListFile(),
+            Repeat("\"other.dll\" \"Alpha\" \"male/grunt\" \"bots/x.c\" \"solo\"\r\n", 2));
+  EXPECT_EQ(random.draws()[2], (std::pair<std::int32_t, std::int32_t>{1, 0}));
+}
+
+TEST_F(BotListRunTest, CallsTheSinkInItsOrder) {
+  settings_.bot_count = 3;
+  ScriptedRandom random = SimpleBots(3);
+  Run(random);
+  EXPECT_EQ(sink_.calls,
+            (Strings{"BeginProgress 3", "StepProgress 0 of 3", "ProgressOpen yes", "PumpMessages",
+                     "StepProgress 1 of 3", "ProgressOpen yes", "PumpMessages",
+                     "StepProgress 2 of 3", "ProgressOpen yes", "PumpMessages", "EndProgress"}));
+  EXPECT_EQ(ListFile(), Repeat(kGruntLine, 3));
+}
+
+TEST_F(BotListRunTest, CancelRestoresTheMainWindowAndEndsNormally) {
+  settings_.bot_count = 3;
+  sink_.close_after_line = 1;
+  ScriptedRandom random = SimpleBots(2);
+  Run(random);
+  EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 3", "StepProgress 0 of 3", "ProgressOpen yes",
+                                  "PumpMessages", "StepProgress 1 of 3", "ProgressOpen no",
+                                  "RestoreMainWindow", "PumpMessages", "EndProgress"}));
+}
+
+TEST_F(BotListRunTest, CancelAfterLineKLeavesKPlusOneLinesButNeverMoreThanTheCount) {
+  const int count = 5;
+  settings_.bot_count = count;
+  for (int k = 0; k <= count + 1; ++k) {
+    SCOPED_TRACE("closed after line " + std::to_string(k));
+    Program("bots2.txt", kOldList);
+    sink_ = RecordingSink();
+    sink_.close_after_line = k;
+    const int lines = std::min(k + 1, count);
+    // Exactly the draws of `lines` bots: one more bot would exhaust the script.
+    ScriptedRandom random = SimpleBots(lines);
+    Run(random);
+    EXPECT_EQ(ListFile(), Repeat(kGruntLine, lines));
+    EXPECT_EQ(random.left(), 0u);
+    EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(lines));
+    EXPECT_EQ(sink_.Count("RestoreMainWindow"), k < count ? 1u : 0u);
+    EXPECT_EQ(sink_.calls.back(), "EndProgress");
+    EXPECT_EQ(sink_.Count("EndProgress"), 1u);
+  }
+}
+
+TEST_F(BotListRunTest, CountZeroEmptiesAnExistingListFile) {
+  Program("bots2.txt", kOldList);
+  settings_.bot_count = 0;
+  ScriptedRandom random;
+  Run(random);
+  EXPECT_TRUE(fs::exists(ProgramPath("bots2.txt")));
+  EXPECT_EQ(fs::file_size(ProgramPath("bots2.txt")), 0u);
+  EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 0", "EndProgress"}));
+  EXPECT_TRUE(random.draws().empty());
+  EXPECT_EQ(names_, Strings{"Alpha"});
+}
+
+TEST_F(BotListRunTest, RefusalsShowTheirNoticesAndTouchNothing) {
+  const std::string missing =
+      "ERROR: Could not load Bot names list!\r\r" + ProgramPath("") + "Names.LST does not exist";
+  const std::string empty = "ERROR: Names.LST contains no data!";
+  enum class NamesFile { kGood, kMissing, kEmpty, kNulFirst, kDirectory };
+  struct Case {
+    const char* label;
+    NamesFile names_file;
+    bool models;
+    Strings notices;
+  };
+  const Case cases[] = {
+      {"names file missing", NamesFile::kMissing, true, {missing}},
+      {"names file is a directory", NamesFile::kDirectory, true, {missing}},
+      {"names file empty", NamesFile::kEmpty, true, {empty}},
+      {"names file starts with NUL", NamesFile::kNulFirst, true, {empty}},
+      {"no model selected", NamesFile::kGood, false, {kNoModelsNotice}},
+      {"names missing and no model", NamesFile::kMissing, false, {missing, kNoModelsNotice}},
+      {"names empty and no model", NamesFile::kEmpty, false, {empty, kNoModelsNotice}},
+  };
+  settings_.names_file_name = "Names.LST";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    fs::remove_all(ProgramPath(""));
+    dir_.MakeDir("Game/Yarrowin");
+    Program("bots2.txt", kOldList);
+    switch (c.names_file) {
+      case NamesFile::kGood:
+        Program("Names.LST", "Alpha\r\n");
+        break;
+      case NamesFile::kMissing:
+        break;
+      case NamesFile::kEmpty:
+        Program("Names.LST", "");
+        break;
+      case NamesFile::kNulFirst:
+        Program("Names.LST", std::string("\0Alpha\r\n", 8));
+        break;
+      case NamesFile::kDirectory:
+        dir_.MakeDir("Game/Yarrowin/Names.LST");
+        break;
+    }
+    const std::set<std::string> before = ProgramDirEntries();
+    settings_.selected_models = c.models ? Strings{"male"} : Strings{};
+    sink_ = RecordingSink();
+
+    ScriptedRandom random;
+    Run(random);
+    EXPECT_EQ(sink_.notices, c.notices);
+    EXPECT_EQ(sink_.calls, Strings(c.notices.size(), "ShowNotice"));
+    EXPECT_EQ(ListFile(), kOldList);
+    EXPECT_EQ(ProgramDirEntries(), before);
+    EXPECT_TRUE(random.draws().empty());
+  }
+}
+
+TEST_F(BotListRunTest, NegativeCountFailsBeforeProgressAndWritesNothing) {
+  for (const std::int32_t count : {-1, INT32_MIN}) {
+    SCOPED_TRACE(count);
+    Program("bots2.txt", kOldList);
+    sink_ = RecordingSink();
+    settings_.bot_count = count;
+    ScriptedRandom random;
+    try {
+      Run(random);
+      ADD_FAILURE() << "a negative count was accepted";
+    } catch (const std::invalid_argument& error) {
+      EXPECT_NE(std::string(error.what()).find("negative"), std::string::npos) << error.what();
+    }
+    EXPECT_TRUE(sink_.calls.empty());
+    EXPECT_EQ(ListFile(), kOldList);
+    EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
+  }
+}
+
+TEST_F(BotListRunTest, FailureInTheMiddleKeepsTheEarlierListFile) {
+  Model("cyborg", {"oni911.pcx"});
+  settings_.selected_models = {"male", "cyborg"};
+  struct Case {
+    const char* label;
+    bool list_existed;
+    std::int32_t count;
+    int failing_line;  // the line after which the failure is set up
+  };
+  const Case cases[] = {
+      // cyborg's directory goes after line 2; line 3 draws it.
+      {"model directory removed, list existed", true, 5, 2},
+      {"model directory removed, no list before", false, 5, 2},
+      // The window fails long after the first megabyte went to disk.
+      {"progress window fails", true, 40000, 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Model("cyborg", {"oni911.pcx"});
+    fs::remove(ProgramPath("bots2.txt"));
+    if (c.list_existed) Program("bots2.txt", kOldList);
+    const std::set<std::string> before = ProgramDirEntries();
+    const bool remove_model = c.count < 1000;
+    settings_.bot_count = c.count;
+    sink_ = RecordingSink();
+    sink_.on_pump = [&](int line) {
+      // The list file is replaced only at the end, so it is as it was while the run goes.
+      if (line == 1) {
+        EXPECT_EQ(ListFile(), c.list_existed ? kOldList : "");
+      }
+      if (line != c.failing_line) return;
+      if (remove_model) {
+        fs::remove_all(ModelPath("cyborg"));
+      } else {
+        throw std::runtime_error("window gone");
+      }
+    };
+    ScriptedRandom random;
+    if (remove_model) {
+      random.Push({0, 0, 0, 0, 0, 0, 0, 0});  // two bots of male
+      random.Push({1});                       // then cyborg
+    } else {
+      for (int i = 0; i < c.failing_line; ++i) random.Push({i % 2, 0, i % 6, 0});
+    }
+
+    try {
+      Run(random);
+      ADD_FAILURE() << "the run did not fail";
+    } catch (const IoError& error) {
+      EXPECT_TRUE(remove_model);
+      EXPECT_EQ(error.code(), kFileNotFound);
+    } catch (const std::runtime_error& error) {
+      EXPECT_FALSE(remove_model);
+      EXPECT_STREQ(error.what(), "window gone");
+    }
+    EXPECT_EQ(random.left(), 0u);
+    EXPECT_EQ(fs::exists(ProgramPath("bots2.txt")), c.list_existed);
+    EXPECT_EQ(ListFile(), c.list_existed ? kOldList : "");
+    EXPECT_EQ(ProgramDirEntries(), before);
+    EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(c.failing_line));
+    EXPECT_EQ(sink_.calls.back(), "EndProgress");
+    EXPECT_EQ(sink_.Count("EndProgress"), 1u);
+  }
+}
+
+TEST_F(BotListRunTest, SelectionWithoutUsableSkinsFailsWithItsOwnErrorAndStaysUsable) {
+  fs::remove(ModelPath("male/grunt.pcx"));
+  Model("male", {"grunt_i.pcx", "weapon.pcx"});
+  Model("cyborg", {"readme.txt"});
+  Program("bots2.txt", kOldList);
+  settings_.selected_models = {"male", "cyborg"};
+  settings_.profiles = {"hunk"};
+  settings_.bot_count = 5;
+  UniformRandom random;
+  random.Seed(7);
+  EXPECT_THROW(Run(random), NoUsableSkinError);
+  EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 5", "EndProgress"}));
+  EXPECT_EQ(ListFile(), kOldList);
+  EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
+
+  // Once a usable skin is there the next run works; male still never gives one.
+  Model("cyborg", {"oni911.pcx"});
+  sink_ = RecordingSink();
+  Run(random);
+  EXPECT_EQ(
+      ListFile(),
+      Repeat("\"gladiator.dll\" \"Alpha\" \"cyborg/oni911\" \"bots/chardemo.c\" \"hunk\"\r\n", 5));
+}
+
+TEST_F(BotListRunTest, ListFileInAMissingDirectoryIsAnInvalidFilename) {
+  Program("bots2.txt", kOldList);
+  for (const char* name : {"missing/bots2.txt", "botnames.dat/bots2.txt"}) {
+    SCOPED_TRACE(name);
+    settings_.list_file_name = name;
+    sink_ = RecordingSink();
+    ScriptedRandom random = SimpleBots(1);
+    try {
+      Run(random);
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), kInvalidFilename);
+      EXPECT_STREQ(error.what(), "Invalid filename");
+    }
+    EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 50", "EndProgress"}));
+    EXPECT_EQ(ListFile(), kOldList);
+  }
+
+  // A subdirectory that exists takes the list, and nothing else is left there.
+  dir_.MakeDir("Game/Yarrowin/lists");
+  settings_.list_file_name = "lists/bots2.txt";
+  settings_.bot_count = 1;
+  sink_ = RecordingSink();
+  ScriptedRandom random = SimpleBots(1);
+  Run(random);
+  EXPECT_EQ(ReadFileBytes(ProgramPath("lists/bots2.txt")), kGruntLine);
+  EXPECT_EQ(std::distance(fs::directory_iterator(ProgramPath("lists")), fs::directory_iterator()),
+            1);
+}
+
+TEST_F(BotListRunTest, NamesFileEditedBetweenRunsIsSeen) {
+  settings_.bot_count = 1;
+  ScriptedRandom first = SimpleBots(1);
+  Run(first);
+  EXPECT_EQ(ListFile(), kGruntLine);
+
+  Program("botnames.dat", "Zulu\r\nYankee");
+  ScriptedRandom second({0, 0, 0, 1});
+  Run(second);
+  EXPECT_EQ(ListFile(),
+            "\"gladiator.dll\" \"Yankee\" \"male/grunt\" \"bots/chardemo.c\" \"hunk\"\r\n");
+  EXPECT_EQ(names_, (Strings{"Zulu", "Yankee"}));
+  EXPECT_EQ(second.draws().back(), (std::pair<std::int32_t, std::int32_t>{2, 1}));
+}
+
+#ifndef _WIN32
+
+TEST_F(BotListRunTest, UnopenableNamesFileEndsTheRunWithCannotOpen) {
+  // Root reads every file whatever its mode; a FIFO is a names file that exists and that
+  // cannot be read as one, for root too.
+  const std::string names = ProgramPath("botnames.dat");
+  fs::remove(names);
+  ASSERT_EQ(::mkfifo(names.c_str(), 0644), 0) << std::strerror(errno);
+  Program("bots2.txt", kOldList);
+  for (const bool models : {true, false}) {
+    SCOPED_TRACE(models ? "with models" : "without models");
+    settings_.selected_models = models ? Strings{"male"} : Strings{};
+    sink_ = RecordingSink();
+    ScriptedRandom random;
+    try {
+      Run(random);
+      ADD_FAILURE() << "no error";
+    } catch (const IoError& error) {
+      EXPECT_EQ(std::string(error.what()), "Cannot open file " + names);
+    }
+    // The run stops at the names file: no notice, no progress, nothing written.
+    EXPECT_TRUE(sink_.calls.empty());
+    EXPECT_EQ(ListFile(), kOldList);
+    EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
+  }
+}
+
+TEST_F(BotListRunTest, ReplacedListFileKeepsItsMode) {
+  const std::string list = Program("bots2.txt", kOldList);
+  ASSERT_EQ(::chmod(list.c_str(), 0604), 0);
+  settings_.bot_count = 1;
+  ScriptedRandom random = SimpleBots(1);
+  Run(random);
+  struct stat st {};
+  ASSERT_EQ(::stat(list.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0604u);
+  EXPECT_EQ(ListFile(), kGruntLine);
+
+  // A new list file gets the mode any new file gets.
+  fs::remove(list);
+  const mode_t mask = ::umask(027);
+  ScriptedRandom again = SimpleBots(1);
+  Run(again);
+  ::umask(mask);
+  ASSERT_EQ(::stat(list.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(BotListRunTest, ListFileThatIsALinkStaysALink) {
+  const std::string real = dir_.WriteFile("elsewhere/mine.txt", kOldList);
+  fs::create_symlink(real, ProgramPath("bots2.txt"));
+  settings_.bot_count = 1;
+  ScriptedRandom random = SimpleBots(1);
+  Run(random);
+  EXPECT_TRUE(fs::is_symlink(ProgramPath("bots2.txt")));
+  EXPECT_EQ(ReadFileBytes(real), kGruntLine);
+}
+
+// A file system mounted for one test and detached when it ends.
+class Mount {
+ public:
+  Mount(const std::string& source, const std::string& target, const char* type, unsigned long flags,
+        const char* options)
+      : target_(target) {
+    if (::mount(source.c_str(), target.c_str(), type, flags, options) == 0) {
+      mounted_ = true;
+    } else {
+      error_ = std::strerror(errno);
+    }
+  }
+  ~Mount() {
+    if (mounted_) ::umount2(target_.c_str(), MNT_DETACH);
+  }
+  Mount(const Mount&) = delete;
+  Mount& operator=(const Mount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& error() const { return error_; }
+  /// Makes a bind mount read-only, which stops root as well.
+  bool RemountReadOnly() {
+    if (::mount("none", target_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0) {
+      return true;
+    }
+    error_ = std::strerror(errno);
+    return false;
+  }
+
+ private:
+  std::string target_;
+  bool mounted_ = false;
+  std::string error_;
+};
+
+TEST_F(BotListRunTest, FullFileSystemGivesDiskFullAndKeepsTheEarlierList) {
+  // ProgramDir on a 64 KiB tmpfs: the run's bytes do not fit, whether the failing write
+  // comes while running (20000 lines) or at the end (2000 lines).
+  Mount small("tmpfs", ProgramPath(""), "tmpfs", 0, "size=64k,mode=0755");
+  if (!small.mounted())
+    GTEST_SKIP() << "mounting a small tmpfs needs root with CAP_SYS_ADMIN (" << small.error()
+                 << ")";
+  Program("botnames.dat", "Alpha\r\n");
+  Program("bots2.txt", kOldList);
+  for (const std::int32_t count : {20000, 2000}) {
+    SCOPED_TRACE(count);
+    settings_.bot_count = count;
+    sink_ = RecordingSink();
+    UniformRandom random;
+    try {
+      Run(random);
+      ADD_FAILURE() << "a list that does not fit was reported as written";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), kDiskFull);
+      EXPECT_STREQ(error.what(), "Disk full");
+    }
+    EXPECT_EQ(ListFile(), kOldList);
+    EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
+    EXPECT_EQ(sink_.calls.back(), "EndProgress");
+    EXPECT_EQ(sink_.Count("EndProgress"), 1u);
+  }
+  // The space of the failed runs is given back: a list that fits is written.
+  settings_.bot_count = 10;
+  sink_ = RecordingSink();
+  ScriptedRandom random = SimpleBots(10);
+  Run(random);
+  EXPECT_EQ(ListFile(), Repeat(kGruntLine, 10));
+}
+
+TEST_F(BotListRunTest, ReadOnlyFileSystemGivesFileAccessDenied) {
+  Program("bots2.txt", kOldList);
+  Mount bind(ProgramPath(""), ProgramPath(""), nullptr, MS_BIND, nullptr);
+  if (!bind.mounted())
+    GTEST_SKIP() << "a read-only bind mount needs root with CAP_SYS_ADMIN (" << bind.error() << ")";
+  if (!bind.RemountReadOnly()) {
+    GTEST_SKIP() << "cannot make a bind mount read-only here (" << bind.error() << ")";
+  }
+  for (const char* list : {"bots2.txt", "new.txt"}) {
+    SCOPED_TRACE(list);
+    settings_.list_file_name = list;
+    sink_ = RecordingSink();
+    ScriptedRandom random = SimpleBots(1);
+    try {
+      Run(random);
+      ADD_FAILURE() << "no error on a read-only file system";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), kFileAccessDenied);
+      EXPECT_STREQ(error.what(), "File access denied");
+    }
+    EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 50", "EndProgress"}));
+    EXPECT_EQ(ListFile(), kOldList);
+    EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
+  }
+}
+
+#endif  // _WIN32
+
+}  // namespace
+}  // namespace yarrowin

@@ -1,0 +1,150 @@
+// A run of a million bots against a plain buffered write of the same bytes to the same
+// directory: the run's own work (draws, formatting, checked writes, the final rename) is
+// what the ratio shows.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "bench_fixture.h"
+#include "bot_list_run.h"
+#include "random_source.h"
+
+namespace yarrowin::bench {
+namespace {
+
+constexpr std::int32_t kBots = 1'000'000;
+
+FixtureInstallation& Installation() {
+  static FixtureInstallation installation;
+  return installation;
+}
+
+// The lines of one run, kept to be written again by the plain writer.
+const std::vector<std::string>& RunLines() {
+  static const std::vector<std::string> lines = [] {
+    FixtureInstallation& fixture = Installation();
+    NullSink sink;
+    UniformRandom random;
+    random.Seed(1);
+    std::vector<std::string> names;
+    BotListRun(fixture.Settings(kBots), fixture.paths(), sink, random, NativeDirectoryReader(),
+               names);
+    std::FILE* in = std::fopen(fixture.ProgramFile("bots2.txt").c_str(), "rb");
+    if (in == nullptr) throw std::runtime_error("the run left no list file");
+    std::vector<std::string> result;
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, in) != nullptr) result.emplace_back(buffer);
+    std::fclose(in);
+    return result;
+  }();
+  return lines;
+}
+
+std::int64_t Bytes(const std::vector<std::string>& lines) {
+  std::int64_t total = 0;
+  for (const std::string& line : lines) total += static_cast<std::int64_t>(line.size());
+  return total;
+}
+
+void BM_BotListRun(benchmark::State& state) {
+  FixtureInstallation& fixture = Installation();
+  const RunSettings settings = fixture.Settings(kBots);
+  const std::int64_t bytes = Bytes(RunLines());
+  NullSink sink;
+  UniformRandom random;
+  random.Seed(2);
+  std::vector<std::string> names;
+  for (auto _ : state) {
+    BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
+  }
+  state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+// The same lines through stdio's buffer, one fwrite a line, into a file of the same directory.
+void BM_PlainWrite(benchmark::State& state) {
+  const std::vector<std::string>& lines = RunLines();
+  const std::string path = Installation().ProgramFile("plain.txt");
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+      state.SkipWithError("cannot create the plain file");
+      break;
+    }
+    for (const std::string& line : lines) std::fwrite(line.data(), 1, line.size(), out);
+    if (std::fclose(out) != 0) state.SkipWithError("cannot write the plain file");
+  }
+  state.SetBytesProcessed(state.iterations() * Bytes(lines));
+}
+
+// The same bytes in pieces of a megabyte: the least a writer of this file can cost.
+void BM_PlainWriteBlocks(benchmark::State& state) {
+  std::string bytes;
+  for (const std::string& line : RunLines()) bytes += line;
+  const std::string path = Installation().ProgramFile("plain.txt");
+  constexpr std::size_t kBlock = 1 << 20;
+  for (auto _ : state) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+      state.SkipWithError("cannot create the plain file");
+      break;
+    }
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock) {
+      std::fwrite(bytes.data() + at, 1, std::min(kBlock, bytes.size() - at), out);
+    }
+    if (std::fclose(out) != 0) state.SkipWithError("cannot write the plain file");
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
+}
+
+BENCHMARK(BM_BotListRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_PlainWriteBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+// The console report, and the mean real time of each benchmark kept for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  // Plain text: the report is mostly read from logs.
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds_;
+};
+
+}  // namespace
+}  // namespace yarrowin::bench
+
+int main(int argc, char** argv) {
+  using yarrowin::bench::RatioReporter;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const auto& seconds = reporter.seconds_;
+  const auto run = seconds.find("BM_BotListRun");
+  if (run != seconds.end()) {
+    std::cout << "bot list run of " << yarrowin::bench::kBots << " bots: " << run->second * 1e3
+              << " ms\n";
+    for (const char* plain : {"BM_PlainWrite", "BM_PlainWriteBlocks"}) {
+      const auto found = seconds.find(plain);
+      if (found == seconds.end()) continue;
+      std::cout << plain << " of the same bytes: " << found->second * 1e3 << " ms; run / write "
+                << run->second / found->second << " (target: at most 4)\n";
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}
