@@ -34,6 +34,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+trap 'exit 143' TERM INT
 
 fail() {
   echo "screenshots.sh: $*" >&2
@@ -84,7 +85,7 @@ xdotool mousemove --window "$main" 228 39 click 1
 xdotool key --clearmodifiers ctrl+a
 xdotool type --delay 20 5000000
 xdotool mousemove 0 0
-xdotool windowfocus --sync "$main"
+wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+r
 wait_for 30 "the progress window" visible '^Bot Creation$'
 progress=$(find_visible '^Bot Creation$')
@@ -92,10 +93,10 @@ sleep 2
 capture "$progress" docs/progress-window.png
 
 # Cancel, then close the program.
-xdotool windowfocus --sync "$progress"
+wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
 xdotool key --clearmodifiers alt+c
 wait_for 30 "the progress window to close" not_visible '^Bot Creation$'
-wait_for 10 "the main window to take the keyboard" xdotool windowfocus --sync "$main"
+wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+c
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 30 "the program to exit" exited

@@ -376,7 +376,8 @@ void TForm5::BeginProgress(std::int32_t count) {
   form6_->ShowProgress();
   setEnabled(false);
   form6_->SetRange(count);
-  since_paint_.start();
+  // The first line is always shown, so the previous run's counter goes at once.
+  since_paint_.invalidate();
 }
 
 void TForm5::StepProgress(std::int32_t index, std::int32_t count) {
@@ -384,14 +385,16 @@ void TForm5::StepProgress(std::int32_t index, std::int32_t count) {
   shown_index_ = index;
   shown_count_ = count;
   progress_pending_ = true;
-  if (index == count - 1 || since_paint_.elapsed() >= kPaintIntervalMs) FlushProgress();
+  if (index == count - 1 || !since_paint_.isValid() || since_paint_.elapsed() >= kPaintIntervalMs) {
+    FlushProgress();
+  }
 }
 
 void TForm5::FlushProgress() {
   if (!progress_pending_) return;
   progress_pending_ = false;
   form6_->ShowPosition(position_, QStringLiteral("%1 of %2").arg(shown_index_).arg(shown_count_));
-  since_paint_.restart();
+  since_paint_.start();
 }
 
 bool TForm5::ProgressOpen() { return form6_->IsShown(); }

@@ -24,7 +24,8 @@ using testing::TempDir;
 
 std::set<std::string> FilesIn(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -96,12 +97,11 @@ TEST_F(DemoInstallation, NamesFileHoldsTheMadeUpNamesWithCrLfLineEnds) {
 
 TEST_F(DemoInstallation, ServesTheProgramPlacedInItsFolder) {
   // What the program sees on first show when it lies in the demo's program folder.
-  const InstallPaths paths =
-      DeriveInstallPaths((ProgramFolder() / "yarrowin").string(), kPosixStyle);
+  const InstallPaths paths = DeriveInstallPaths((ProgramFolder() / "yarrowin").string());
   const auto available = ListModels(paths, NativeDirectoryReader());
   EXPECT_EQ(available,
             (std::vector<std::string>{"crakhor", "cyborg", "female", "male", "sentinel"}));
-  EXPECT_EQ(DefaultPreselection(available, kPosixStyle),
+  EXPECT_EQ(DefaultPreselection(available),
             (std::vector<std::string>{"male", "female", "cyborg", "crakhor"}));
 
   for (const DemoModel& model : DemoModels()) {

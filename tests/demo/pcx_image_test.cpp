@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +20,9 @@ struct RoundTripCase {
   int height;
   std::function<int(int x, int y)> pixel;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.what; }
 
 IndexedImage Make(const RoundTripCase& c) {
   IndexedImage image;

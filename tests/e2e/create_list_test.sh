@@ -5,10 +5,10 @@
 #   create_list_test.sh <program> <window watch>
 #
 # Starts Xvfb, starts the program as its own process, checks the captions the X server
-# reports, presses Alt+R, waits for the progress window to appear and close, checks the list
-# file, presses Alt+C and checks that the program ended. Every wait is bounded; the program
-# and the X server are always stopped at the end. Exits 77 (skipped) when the X tools are
-# missing.
+# reports, presses Alt+R, waits for the progress window to appear (asking to stay on top)
+# and close, checks the list file, presses Alt+C and checks that the program ended. Every
+# wait is bounded; the program and the X server are always stopped at the end. Exits 77
+# (skipped) when the X tools are missing.
 set -euo pipefail
 
 program=${1:?usage: create_list_test.sh <program> <window watch>}
@@ -54,6 +54,8 @@ cleanup() {
   exit "$rc"
 }
 trap cleanup EXIT
+# A timeout of the test runner sends TERM: clean up then too.
+trap 'exit 143' TERM INT
 
 fail() {
   echo "FAIL: $*" >&2
@@ -125,7 +127,7 @@ caption=$(xdotool getwindowname "$main")
 [ ! -e "$list_file" ] || fail "a list file exists before Create List"
 
 # No window manager runs, so the test gives the main window the keyboard itself.
-xdotool windowfocus --sync "$main"
+wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
 keyed_at=$(wc -l <"$work/windows.log")
 xdotool key --clearmodifiers alt+r
 
@@ -141,6 +143,8 @@ if [ -z "$progress" ]; then
 fi
 grep -qx "map $progress" <<<"$after_key" || fail "the progress window was never shown"
 grep -Eqx "(unmap|destroy) $progress" <<<"$after_key" || fail "the progress window stayed open"
+grep -Eq "^state $progress .*_NET_WM_STATE_ABOVE" <<<"$after_key" ||
+  fail "the progress window does not ask to stay on top of other windows"
 
 # --- The list file: 50 lines, each ending in CR LF, five quoted fields, fixture values.
 lines=$(wc -l <"$list_file")
@@ -166,11 +170,12 @@ while IFS= read -r line; do
   [ "$known" = yes ] || fail "model and skin '$model' is not a usable selected fixture skin"
   seen_models[$model]=1
 done <"$list_file"
-# With two usable models and 50 bots, one model missing means the draw is not random.
+# With two usable models and 50 bots, one that never comes up means part of the selection is
+# ignored (chance alone: about 2 in 10^15).
 [ "${#seen_models[@]}" -eq 2 ] || fail "only ${!seen_models[*]} came up in 50 bots"
 
 # --- Alt+C closes the main window, and with it the program.
-wait_for 10 "the main window to take the keyboard again" xdotool windowfocus --sync "$main"
+wait_for 10 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+c
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 30 "the program to exit after Alt+C" exited

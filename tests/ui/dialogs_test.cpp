@@ -1,0 +1,151 @@
+// The real message, error and input boxes: caption, icon, text, buttons, the edit field's
+// limit and selection, OK, Cancel and Escape, and the full stop rule of the error report.
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dialogs.h"
+#include "ui_fixture.h"
+
+using yarrowin::testing::ModalUser;
+using yarrowin::ui::ErrorReportText;
+using yarrowin::ui::QtDialogs;
+
+class DialogsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void FullStopRule_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << "File not found"
+                            << "File not found.";
+    QTest::newRow("digit") << "I/O error 32"
+                           << "I/O error 32.";
+    QTest::newRow("full stop") << "Disk full."
+                               << "Disk full.";
+    QTest::newRow("exclamation mark") << "Stop!"
+                                      << "Stop!";
+    QTest::newRow("space") << "trailing "
+                           << "trailing ";
+    QTest::newRow("closing parenthesis") << "count (-1)"
+                                         << "count (-1)";
+    QTest::newRow("comma") << "a,"
+                           << "a,";
+    QTest::newRow("hyphen") << "a-"
+                            << "a-";
+    QTest::newRow("slash sorts after the full stop") << "a/"
+                                                     << "a/.";
+    QTest::newRow("colon") << "a:"
+                           << "a:.";
+    QTest::newRow("letter beyond ASCII")
+        << QString::fromUtf8("caf\u00e9") << QString::fromUtf8("caf\u00e9.");
+    QTest::newRow("empty") << ""
+                           << "";
+  }
+
+  void FullStopRule() {
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(ErrorReportText(text), shown);
+  }
+
+  void NoticeBox() {
+    QWidget parent;
+    parent.show();
+    ModalUser user;
+    user.Then(ModalUser::ClickOk());
+    QtDialogs().Notice(&parent, QStringLiteral("one\r\rtwo\r\nthree <b>&amp;</b>"));
+    QCOMPARE(user.unexpected, 0);
+    QCOMPARE(user.seen.size(), std::size_t{1});
+    const auto& box = user.seen[0];
+    QCOMPARE(box.title, QStringLiteral("Yarrowin"));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.text, QStringLiteral("one\n\ntwo\nthree <b>&amp;</b>"));
+    QCOMPARE(box.buttons, 1);
+    QVERIFY(box.centred);
+  }
+
+  void ErrorBox() {
+    ModalUser user;
+    user.Then(ModalUser::PressEscape());
+    QtDialogs().Error(nullptr, QStringLiteral("File access denied."));
+    QCOMPARE(user.seen.size(), std::size_t{1});
+    QCOMPARE(user.seen[0].title, QStringLiteral("Yarrowin"));
+    QCOMPARE(user.seen[0].icon, QMessageBox::Critical);
+    QCOMPARE(user.seen[0].text, QStringLiteral("File access denied."));
+    QCOMPARE(user.seen[0].buttons, 1);
+    QVERIFY(user.seen[0].centred);
+  }
+
+  void PlainTextIsShownAsIs() {
+    yarrowin::ui::MessageBox box(QMessageBox::NoIcon, QStringLiteral("<i>name</i>"), nullptr);
+    QCOMPARE(box.textFormat(), Qt::PlainText);
+  }
+
+  void InputBoxAnswers_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<std::optional<QString>>("result");
+    QTest::newRow("OK unchanged") << "ok"
+                                  << "" << std::optional<QString>("default.txt");
+    QTest::newRow("typed over the selection") << "type"
+                                              << "new.txt" << std::optional<QString>("new.txt");
+    QTest::newRow("cleared") << "type"
+                             << "" << std::optional<QString>("");
+    QTest::newRow("Cancel") << "cancel"
+                            << "" << std::optional<QString>();
+    QTest::newRow("Escape") << "escape"
+                            << "" << std::optional<QString>();
+  }
+
+  void InputBoxAnswers() {
+    QFETCH(QString, how);
+    QFETCH(QString, typed);
+    QFETCH(std::optional<QString>, result);
+    ModalUser user;
+    if (how == QLatin1String("ok")) user.Then(ModalUser::ClickOk());
+    if (how == QLatin1String("type")) user.Then(ModalUser::TypeAndOk(typed));
+    if (how == QLatin1String("cancel")) user.Then(ModalUser::ClickCancel());
+    if (how == QLatin1String("escape")) user.Then(ModalUser::PressEscape());
+    const std::optional<QString> answer =
+        QtDialogs().Input(nullptr, QStringLiteral("User Entry"), QStringLiteral("Please enter"),
+                          QStringLiteral("default.txt"));
+    QCOMPARE(answer, result);
+    QCOMPARE(user.seen.size(), std::size_t{1});
+    const auto& box = user.seen[0];
+    QCOMPARE(box.title, QStringLiteral("User Entry"));
+    QCOMPARE(box.text, QStringLiteral("Please enter"));
+    QCOMPARE(box.edit_text, QStringLiteral("default.txt"));
+    QCOMPARE(box.selected_text, QStringLiteral("default.txt"));
+    QCOMPARE(box.buttons, 2);
+    QVERIFY(box.centred);
+  }
+
+  void InputBoxTakesAtMost255Characters() {
+    ModalUser user;
+    user.Then(ModalUser::TypeAndOk(QString(300, QLatin1Char('x'))));
+    const std::optional<QString> answer =
+        QtDialogs().Input(nullptr, QStringLiteral("User Entry"), QStringLiteral("Name"), {});
+    QCOMPARE(user.seen.at(0).max_length, 255);
+    QCOMPARE(answer, std::optional<QString>(QString(255, QLatin1Char('x'))));
+  }
+
+  void InputBoxIsModal() {
+    yarrowin::ui::InputBox box(QStringLiteral("User Entry"), QStringLiteral("p"),
+                               QStringLiteral("d"), nullptr);
+    QVERIFY(box.isModal());
+    QVERIFY(!box.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
+  }
+};
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  DialogsTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "dialogs_test.moc"

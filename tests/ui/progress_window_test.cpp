@@ -1,0 +1,88 @@
+// The progress window on its own: Cancel and the close box only hide it, minimising keeps
+// it shown, the range and the counter it displays.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include "Unit6.h"
+
+using yarrowin::ui::TForm6;
+
+class ProgressWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void ClosingOnlyHides_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Alt+C") << "accelerator";
+  }
+
+  void ClosingOnlyHides() {
+    QFETCH(QString, how);
+    TForm6 form6;
+    QVERIFY(!form6.IsShown());
+    form6.ShowProgress();
+    QVERIFY(form6.IsShown());
+    QVERIFY(QTest::qWaitForWindowActive(&form6));
+    if (how == QLatin1String("cancel")) {
+      QTest::mouseClick(form6.SpeedButton1, Qt::LeftButton);
+    } else if (how == QLatin1String("close")) {
+      QVERIFY(form6.close());
+    } else {
+      QTest::keyClick(&form6, Qt::Key_C, Qt::AltModifier);
+    }
+    QTRY_VERIFY(!form6.IsShown());
+    // The window lives on and shows again for the next run.
+    form6.ShowProgress();
+    QVERIFY(form6.IsShown());
+  }
+
+  void MinimisedIsStillShown() {
+    TForm6 form6;
+    form6.ShowProgress();
+    QVERIFY(QTest::qWaitForWindowExposed(&form6));
+    form6.showMinimized();
+    QCoreApplication::processEvents();
+    QVERIFY(form6.IsShown());
+  }
+
+  void RangeAndCounter() {
+    TForm6 form6;
+    form6.SetRange(250);
+    QCOMPARE(form6.ProgressBar1->minimum(), 0);
+    QCOMPARE(form6.ProgressBar1->maximum(), 250);
+    QCOMPARE(form6.ProgressBar1->value(), 0);
+    form6.ShowPosition(250, QStringLiteral("249 of 250"));
+    QCOMPARE(form6.ProgressBar1->value(), 250);
+    QCOMPARE(form6.Label2->text(), QStringLiteral("249 of 250"));
+    // The label grows with its text and starts where it was.
+    QCOMPARE(form6.Label2->pos(), QPoint(72, 44));
+    QVERIFY(form6.Label2->width() >= form6.Label2->sizeHint().width());
+    QVERIFY(form6.Label2->geometry().right() < form6.SpeedButton1->x());
+
+    // A new range resets the bar but leaves the counter until a line is shown.
+    form6.SetRange(0);
+    QCOMPARE(form6.ProgressBar1->value(), 0);
+    QVERIFY(form6.ProgressBar1->maximum() > form6.ProgressBar1->minimum());
+    QCOMPARE(form6.Label2->text(), QStringLiteral("249 of 250"));
+    form6.ShowPosition(1, QStringLiteral("0 of 1"));
+    QCOMPARE(form6.Label2->width(), 28);  // back to its own width for a short text
+  }
+
+  void LongestCounterFits() {
+    TForm6 form6;
+    form6.SetRange(std::numeric_limits<std::int32_t>::max());
+    form6.ShowPosition(std::numeric_limits<std::int32_t>::max(),
+                       QStringLiteral("2147483646 of 2147483647"));
+    QCOMPARE(form6.ProgressBar1->value(), std::numeric_limits<std::int32_t>::max());
+    QVERIFY(form6.Label2->width() >= form6.Label2->sizeHint().width());
+    QVERIFY(form6.Label2->geometry().right() < form6.SpeedButton1->x());
+  }
+};
+
+QTEST_MAIN(ProgressWindowTest)
+#include "progress_window_test.moc"
