@@ -136,7 +136,12 @@ class TForm5 : public QWidget, public ProgressSink {
   std::int32_t shown_index_ = 0;
   std::int32_t shown_count_ = 0;
   bool progress_pending_ = false;
-  QElapsedTimer since_paint_;
+  // When the run's lines were last painted and events last handled, on the run's clock.
+  QElapsedTimer run_clock_;
+  std::int64_t last_paint_ns_ = 0;
+  std::int64_t last_pump_ns_ = 0;
+  bool first_line_ = true;
+  bool pump_due_ = false;
 };
 
 }  // namespace yarrowin::ui

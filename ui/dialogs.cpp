@@ -1,6 +1,7 @@
 #include "dialogs.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,8 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& text, QWidget* par
   setTextFormat(Qt::PlainText);
   setText(DisplayedNoticeText(text));
   setStandardButtons(QMessageBox::Ok);
+  // A plain OK, without the icon some styles put on standard buttons.
+  button(QMessageBox::Ok)->setIcon(QIcon());
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);
 }

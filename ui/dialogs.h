@@ -60,10 +60,10 @@ class InputBox : public QDialog {
   InputBox(const QString& caption, const QString& prompt, const QString& default_text,
            QWidget* parent);
 
-  QLabel* Prompt;
-  QLineEdit* Edit;
-  QPushButton* OkButton;
-  QPushButton* CancelButton;
+  QLabel* Prompt;             ///< the prompt above the edit field
+  QLineEdit* Edit;            ///< the edit field, holding the default text selected at first
+  QPushButton* OkButton;      ///< accepts the edited text (also Enter)
+  QPushButton* CancelButton;  ///< rejects it (also Escape and the close box)
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -36,8 +36,6 @@ std::int32_t ReadInteger(const QString& text) {
 TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent) {
   // The count is right-aligned by the toolkit's spin boxes; this one reads like an edit box.
   setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-  setKeyboardTracking(true);
   SetValue(0);
 }
 

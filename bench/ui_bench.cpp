@@ -1,0 +1,208 @@
+// A run of a million bots through the real windows next to the same run with a sink that
+// shows nothing, and the start-up to the end of FormShow with 2,000 model directories next
+// to the same with none; on the offscreen platform unless another is asked for.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Unit5.h"
+#include "Unit6.h"
+#include "bench_fixture.h"
+#include "bot_list_run.h"
+#include "dialogs.h"
+#include "random_source.h"
+#include "spin_edit.h"
+
+namespace yarrowin::bench {
+namespace {
+
+constexpr std::int32_t kBots = 1'000'000;
+constexpr int kManyModels = 2000;
+
+// Boxes must not come up in a measured run; any that would is counted instead.
+class NoBoxes final : public ui::Dialogs {
+ public:
+  void Notice(QWidget*, const QString&) override { ++count; }
+  void Error(QWidget*, const QString&) override { ++count; }
+  std::optional<QString> Input(QWidget*, const QString&, const QString&, const QString&) override {
+    ++count;
+    return std::nullopt;
+  }
+  int count = 0;
+};
+
+// The application object of one benchmark; made and destroyed by each.
+std::unique_ptr<QApplication> MakeApplication() {
+  static int argc = 1;
+  static char name[] = "yarrowin_ui_bench";
+  static char* argv[] = {name, nullptr};
+  auto application = std::make_unique<QApplication>(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  return application;
+}
+
+FixtureInstallation& RunInstallation() {
+  static FixtureInstallation installation;
+  return installation;
+}
+
+std::string ProgramPath(const FixtureInstallation& fixture) {
+  return fixture.paths().program_dir + fixture.paths().style.separator + "yarrowin";
+}
+
+void BM_RunHeadless(benchmark::State& state) {
+  FixtureInstallation& fixture = RunInstallation();
+  const RunSettings settings = fixture.Settings(kBots);
+  NullSink sink;
+  UniformRandom random;
+  random.SeedFromClock();
+  std::vector<std::string> names;
+  for (auto _ : state) {
+    BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
+  }
+  state.SetItemsProcessed(state.iterations() * kBots);
+}
+
+void BM_RunThroughWindows(benchmark::State& state) {
+  FixtureInstallation& fixture = RunInstallation();
+  auto application = MakeApplication();
+  NoBoxes boxes;
+  ui::TForm5 form5(ProgramPath(fixture));
+  ui::TForm6 form6;
+  form5.SetProgressWindow(&form6);
+  form5.SetDialogs(boxes);
+  form5.show();
+  QCoreApplication::processEvents();
+  form5.SpeedButton8->click();  // every model, as the headless run has
+  form5.SpinEdit1->SetValue(kBots);
+  for (auto _ : state) {
+    form5.SpeedButton5->click();
+  }
+  if (boxes.count != 0) state.SkipWithError("a box came up during the run");
+  state.SetItemsProcessed(state.iterations() * kBots);
+}
+
+// The start-up: from creating the application object and the windows to the end of
+// FormShow on the first show. The application object is made afresh each time (the
+// system's font configuration stays loaded, as it is for a program started again).
+void BM_StartUp(benchmark::State& state) {
+  FixtureShape shape;
+  shape.models = static_cast<int>(state.range(0));
+  shape.skins_per_model = 1;
+  shape.names = 1;
+  FixtureInstallation fixture(shape);
+  const std::string program = ProgramPath(fixture);
+  for (auto _ : state) {
+    auto application = MakeApplication();
+    auto form5 = std::make_unique<ui::TForm5>(program);
+    auto form6 = std::make_unique<ui::TForm6>();
+    form5->SetProgressWindow(form6.get());
+    form5->show();  // FormShow runs inside
+    state.PauseTiming();
+    if (form5->AvailableModels().size() != static_cast<std::size_t>(shape.models)) {
+      state.SkipWithError("the models were not listed");
+    }
+    form5.reset();
+    form6.reset();
+    application.reset();
+    state.ResumeTiming();
+  }
+}
+
+// The windows alone: creating them and FormShow, in one application object.
+void BM_WindowsAndFormShow(benchmark::State& state) {
+  FixtureShape shape;
+  shape.models = static_cast<int>(state.range(0));
+  shape.skins_per_model = 1;
+  shape.names = 1;
+  FixtureInstallation fixture(shape);
+  const std::string program = ProgramPath(fixture);
+  auto application = MakeApplication();
+  for (auto _ : state) {
+    auto form5 = std::make_unique<ui::TForm5>(program);
+    auto form6 = std::make_unique<ui::TForm6>();
+    form5->SetProgressWindow(form6.get());
+    form5->show();
+    state.PauseTiming();
+    form5.reset();
+    form6.reset();
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_RunHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RunThroughWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_StartUp)
+    ->Arg(0)
+    ->Arg(kManyModels)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_WindowsAndFormShow)
+    ->Arg(0)
+    ->Arg(kManyModels)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+
+// The console report, and the mean real time of each benchmark kept for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
+        seconds_[name] = run.GetAdjustedRealTime() / 1e3;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds_;
+};
+
+// Prints two times and their ratio, against `target` when there is one (above 0).
+void PrintRatio(const std::map<std::string, double>& seconds, const std::string& what,
+                const std::string& slow, const std::string& fast, double target) {
+  const auto a = seconds.find(slow);
+  const auto b = seconds.find(fast);
+  if (a == seconds.end() || b == seconds.end()) return;
+  const double ratio = a->second / b->second;
+  std::cout << what << ": " << a->second * 1e3 << " ms against " << b->second * 1e3 << " ms, ratio "
+            << ratio;
+  if (target > 0) {
+    std::cout << " (target: at most " << target << ")" << (ratio <= target ? "" : "  MISSED");
+  }
+  std::cout << "\n";
+}
+
+}  // namespace
+}  // namespace yarrowin::bench
+
+int main(int argc, char** argv) {
+  // The windows are measured without a display unless a platform is named.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  yarrowin::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  using yarrowin::bench::PrintRatio;
+  const auto& seconds = reporter.seconds_;
+  PrintRatio(seconds, "run of 1000000 bots, windows against headless", "BM_RunThroughWindows",
+             "BM_RunHeadless", 1.5);
+  PrintRatio(seconds, "start-up to the end of FormShow, 2000 models against none",
+             "BM_StartUp/2000", "BM_StartUp/0", 1.3);
+  // No target of its own: what the windows add without the application object's start.
+  PrintRatio(seconds, "windows and FormShow alone, 2000 models against none",
+             "BM_WindowsAndFormShow/2000", "BM_WindowsAndFormShow/0", 0);
+  benchmark::Shutdown();
+  return 0;
+}
