@@ -97,16 +97,21 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   const std::int32_t count = settings.bot_count;
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
-  std::string line;
+  // Lines are gathered into large pieces before they go to the file.
+  constexpr std::size_t kPiece = 1 << 20;
+  std::string pending;
+  pending.reserve(kPiece + 4096);
   bool cancelled = false;
   for (std::int32_t index = 0; index < count && !cancelled; ++index) {
     // The draws for one bot come in this order: model with its skins, profile, name.
     const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
     const std::string& profile = Pick(settings.profiles, random);
     const std::string& name = Pick(names, random);
-    line.clear();
-    AppendBotLine(line, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
-    file.Write(line);
+    AppendBotLine(pending, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
+    if (pending.size() >= kPiece) {
+      file.Write(pending);
+      pending.clear();
+    }
 
     sink.StepProgress(index, count);
     // A cancel is seen only after the line that follows it, which is still written.
@@ -116,6 +121,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     }
     sink.PumpMessages();
   }
+  file.Write(pending);
   file.Commit();
 }
 

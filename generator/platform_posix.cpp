@@ -154,6 +154,8 @@ namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
 
+void WriteAll(int fd, std::string_view bytes);
+
 mode_t CurrentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -209,15 +211,27 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
 ReplacementFile::~ReplacementFile() { Discard(); }
 
 void ReplacementFile::Write(std::string_view bytes) {
+  // Large pieces skip the buffer: one copy less for a caller that buffers itself.
+  if (buffer_.empty() && bytes.size() >= kFlushSize) {
+    WriteAll(fd_, bytes);
+    return;
+  }
   buffer_.append(bytes);
   if (buffer_.size() >= kFlushSize) Flush();
 }
 
 void ReplacementFile::Flush() {
-  const char* data = buffer_.data();
-  std::size_t left = buffer_.size();
+  WriteAll(fd_, buffer_);
+  buffer_.clear();
+}
+
+namespace {
+
+void WriteAll(int fd, std::string_view bytes) {
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd_, data, left);
+    const ssize_t n = ::write(fd, data, left);
     if (n < 0) {
       if (errno == EINTR) continue;
       ThrowErrno();
@@ -226,14 +240,16 @@ void ReplacementFile::Flush() {
     data += n;
     left -= static_cast<std::size_t>(n);
   }
-  buffer_.clear();
 }
+
+}  // namespace
 
 void ReplacementFile::Commit() {
   Flush();
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0) ThrowErrno();
+  // Linux closes the descriptor even when close reports EINTR; nothing was lost then.
+  if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0) ThrowErrno();
   temp_path_.clear();
 }

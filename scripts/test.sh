@@ -16,3 +16,6 @@ echo "== native build and tests (AddressSanitizer, UBSan)"
 cmake --preset test
 cmake --build --preset test
 ctest --preset test
+
+echo "== Windows build and tests (mingw-w64, under wine)"
+scripts/test-windows.sh

@@ -366,8 +366,11 @@ TEST_F(BotListRunTest, CountZeroEmptiesAnExistingListFile) {
 }
 
 TEST_F(BotListRunTest, RefusalsShowTheirNoticesAndTouchNothing) {
+  // The directory is shown lowercased where names ignore case.
+  const std::string shown_dir =
+      kNativeStyle.names_ignore_case ? AsciiLower(ProgramPath("")) : ProgramPath("");
   const std::string missing =
-      "ERROR: Could not load Bot names list!\r\r" + ProgramPath("") + "Names.LST does not exist";
+      "ERROR: Could not load Bot names list!\r\r" + shown_dir + "Names.LST does not exist";
   const std::string empty = "ERROR: Names.LST contains no data!";
   enum class NamesFile { kGood, kMissing, kEmpty, kNulFirst, kDirectory };
   struct Case {

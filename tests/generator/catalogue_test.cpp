@@ -52,7 +52,10 @@ TEST(ListModelsTest, ListsVisibleModelDirectoriesSortedWithoutCase) {
   game.Model("female");
   game.Model("Male");
   game.Model("cyborg");
+#ifndef _WIN32
+  // A leading dot hides a name on POSIX only; Windows hides by attribute.
   game.Model(".hidden");
+#endif
   game.dir().WriteFile("Game/baseq2/players/readme.txt", "not a model");
 
   const Strings available = ListModels(game.paths(), NativeDirectoryReader());
@@ -110,7 +113,10 @@ TEST(DefaultPreselectionTest, PicksTheDefaultModelsInTheirOrder) {
 TEST(ListSkinsTest, ListsVisiblePcxFilesOfAnyCaseSorted) {
   Installation game;
   game.Model("male", {"grunt.pcx", "Grunt_I.PCX", "b.Pcx", "a.pcx", "readme.txt", "notpcx",
-                      ".hidden.pcx", "x.pcx.bak"});
+                      "x.pcx.bak"});
+#ifndef _WIN32
+  game.dir().WriteFile("Game/baseq2/players/male/.hidden.pcx", "PCX");
+#endif
   game.dir().MakeDir("Game/baseq2/players/male/folder.pcx");
   EXPECT_EQ(ListSkins(game.paths(), "male", NativeDirectoryReader()),
             (Strings{"a.pcx", "b.Pcx", "grunt.pcx", "Grunt_I.PCX"}));

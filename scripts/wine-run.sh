@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Runs one Windows program under wine, headless; CTest uses it as the cross-compiling
+# emulator, for test discovery and for every test.
+#
+#   scripts/wine-run.sh program.exe [argument ...]
+#
+# The wine prefix is $WINEPREFIX, or a private one in the temporary directory when unset;
+# scripts/test-windows.sh makes a fresh one and removes it afterwards. Whoever runs this
+# by hand stops the server with:  WINEPREFIX=<prefix> wineserver -k
+set -euo pipefail
+
+export WINEPREFIX="${WINEPREFIX:-${TMPDIR:-/tmp}/yarrowin-wine-$(id -u)}"
+export WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and wine would offer to download them. No menu
+# builder either: it would write desktop menu entries into the user's home.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+unset DISPLAY WAYLAND_DISPLAY
+
+mkdir -p "$WINEPREFIX"
+
+# The first wine program starts wineserver and the prefix's background services, which
+# keep the standard streams they inherit open for as long as they run. A caller waiting
+# for those streams to close (CTest, test discovery) would wait for ever; so the server and
+# the prefix are started here, under a lock, with every stream closed, and the program
+# itself then finds them running. "wineserver -p" fails at once when a server already runs
+# for the prefix, and succeeds when it had to start one: then the prefix is booted again.
+{
+  flock 9
+  if wineserver -p </dev/null >/dev/null 2>&1 9>&-; then
+    wine wineboot -i </dev/null >/dev/null 2>&1 9>&-
+  fi
+} 9>"$WINEPREFIX/.yarrowin-lock"
+
+exec wine "$@"

@@ -1,0 +1,454 @@
+// Where Windows differs from POSIX: attributes instead of dot-names, the system's own error
+// numbers, share modes, the read-only attribute, and names in the ANSI code page.
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bot_list_run.h"
+#include "catalogue.h"
+#include "install_paths.h"
+#include "io_error.h"
+#include "platform.h"
+#include "scripted_random.h"
+#include "temp_dir.h"
+
+namespace yarrowin {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFileBytes;
+using testing::ScriptedRandom;
+using testing::TempDir;
+using Strings = std::vector<std::string>;
+
+std::wstring Wide(const std::string& ansi) {
+  const int n =
+      ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+  return wide;
+}
+
+// Writes a file under a name given in UTF-16, so that the code under test does not spell it.
+void WriteWide(const std::wstring& path, const std::string& bytes) {
+  HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  const BOOL wrote =
+      ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  ::CloseHandle(file);
+  ASSERT_TRUE(wrote && written == bytes.size());
+}
+
+void AddAttributes(const std::string& path, DWORD attributes) {
+  const DWORD now = ::GetFileAttributesW(Wide(path).c_str());
+  ASSERT_NE(now, INVALID_FILE_ATTRIBUTES) << path;
+  ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), now | attributes)) << path;
+  ASSERT_EQ(::GetFileAttributesW(Wide(path).c_str()) & attributes, attributes) << path;
+}
+
+// Takes the read-only mark off again: with it the temporary directory could not be removed.
+void ClearAttributes(const std::string& path) {
+  ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A game installation with the program in Quake2\Yarrowin, named in mixed case so that the
+// lowercased GameRoot has to be found without regard to case.
+class Installation {
+ public:
+  Installation() : paths_(DeriveInstallPaths(dir_ / R"(Quake2\Yarrowin\yarrowin.exe)")) {
+    dir_.MakeDir(R"(Quake2\Yarrowin)");
+  }
+  const InstallPaths& paths() const { return paths_; }
+  const TempDir& dir() const { return dir_; }
+  std::string Players(const std::string& rest = "") const {
+    return dir_ / (R"(Quake2\baseq2\players\)" + rest);
+  }
+  std::string Program(const std::string& name) const {
+    return dir_ / (R"(Quake2\Yarrowin\)" + name);
+  }
+  void Model(const std::string& name, const Strings& files = {}) const {
+    dir_.MakeDir(R"(Quake2\baseq2\players\)" + name);
+    for (const std::string& file : files)
+      dir_.WriteFile(R"(Quake2\baseq2\players\)" + name + "\\" + file, "PCX");
+  }
+
+ private:
+  TempDir dir_;
+  InstallPaths paths_;
+};
+
+// Records what the run shows; the progress window never closes.
+class RecordingSink final : public ProgressSink {
+ public:
+  Strings notices;
+  Strings calls;
+  void ShowNotice(const std::string& text) override {
+    notices.push_back(text);
+    calls.push_back("notice");
+  }
+  void BeginProgress(std::int32_t) override { calls.push_back("begin"); }
+  void StepProgress(std::int32_t, std::int32_t) override { calls.push_back("step"); }
+  bool ProgressOpen() override { return true; }
+  void RestoreMainWindow() override { calls.push_back("restore"); }
+  void PumpMessages() override {}
+  void EndProgress() override { calls.push_back("end"); }
+};
+
+// One bot of the one model "male" with skin "grunt", so that every draw is 0.
+RunSettings OneBot() {
+  RunSettings settings;
+  settings.bot_count = 1;
+  settings.selected_models = {"male"};
+  return settings;
+}
+
+// The IoError a run ends with, or a failure when it ends without one.
+IoError RunFailure(const Installation& game, const RunSettings& settings, RecordingSink& sink) {
+  ScriptedRandom random({0, 0, 0, 0});
+  Strings names;
+  try {
+    BotListRun(settings, game.paths(), sink, random, NativeDirectoryReader(), names);
+  } catch (const IoError& error) {
+    return error;
+  }
+  ADD_FAILURE() << "the run ended without an error";
+  return IoError(0);
+}
+
+TEST(WindowsPathsTest, NativeRulesAreTheWindowsOnes) {
+  const InstallPaths paths = DeriveInstallPaths(R"(C:\Games\Quake2\Yarrowin\yarrowin.exe)");
+  EXPECT_EQ(paths.program_dir, R"(C:\Games\Quake2\Yarrowin)");
+  EXPECT_EQ(paths.game_root, R"(c:\games\quake2)");
+  EXPECT_EQ(ModelsDir(paths), R"(c:\games\quake2\baseq2\players)");
+  EXPECT_EQ(ListFilePath(paths, "bots2.txt"), R"(C:\Games\Quake2\Yarrowin\bots2.txt)");
+  EXPECT_EQ(NormaliseNamesFileName(R"(D:\lists\names.lst)"), "names.lst");
+  EXPECT_EQ(NormaliseNamesFileName("D:names.lst"), "names.lst");
+  EXPECT_EQ(MissingNamesNotice(paths, "Names.DAT"),
+            "ERROR: Could not load Bot names list!\r\r"
+            R"(c:\games\quake2\yarrowin\Names.DAT does not exist)");
+  // Names that differ only in case name the same model directory.
+  EXPECT_EQ(DefaultPreselection({"MALE", "Cyborg"}), (Strings{"male", "cyborg"}));
+}
+
+TEST(WindowsPathsTest, ExecutablePathIsTheSystemsAndLeadsToTheInstallation) {
+  wchar_t module[MAX_PATH * 4] = {};
+  const DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH * 4);
+  ASSERT_GT(length, 0u);
+  const std::string exe = platform::ExecutablePath("ignored.exe");
+  EXPECT_EQ(Wide(exe), std::wstring(module, length));
+  // A full path with a drive, not whatever the program was started as.
+  ASSERT_GE(exe.size(), 3u);
+  EXPECT_EQ(exe.substr(1, 2), R"(:\)");
+  EXPECT_TRUE(platform::FileExists(exe));
+
+  const InstallPaths paths = DeriveInstallPaths(exe);
+  EXPECT_EQ(paths.program_dir, fs::path(exe).parent_path().string());
+  EXPECT_TRUE(platform::DirectoryExists(paths.program_dir));
+  // GameRoot is lowercased and still names the parent, since names ignore case here.
+  EXPECT_EQ(paths.game_root, AsciiLower(fs::path(exe).parent_path().parent_path().string()));
+  EXPECT_TRUE(platform::DirectoryExists(paths.game_root));
+}
+
+TEST(WindowsCatalogueTest, LowercasedGameRootFindsTheModels) {
+  Installation game;
+  game.Model("Male", {"Grunt.PCX"});
+  EXPECT_NE(game.paths().game_root, game.dir() / "Quake2");
+  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"Male"}));
+  EXPECT_EQ(ListSkins(game.paths(), "male", NativeDirectoryReader()), (Strings{"Grunt.PCX"}));
+}
+
+TEST(WindowsCatalogueTest, HiddenAndSystemModelsAndSkinsAreLeftOut) {
+  Installation game;
+  game.Model("male", {"a.pcx", "hidden.pcx", "system.pcx", "both.pcx"});
+  game.Model("hidden", {"a.pcx"});
+  game.Model("system", {"a.pcx"});
+  game.Model("cyborg", {"a.pcx"});
+  AddAttributes(game.Players("hidden"), FILE_ATTRIBUTE_HIDDEN);
+  AddAttributes(game.Players("system"), FILE_ATTRIBUTE_SYSTEM);
+  AddAttributes(game.Players(R"(male\hidden.pcx)"), FILE_ATTRIBUTE_HIDDEN);
+  AddAttributes(game.Players(R"(male\system.pcx)"), FILE_ATTRIBUTE_SYSTEM);
+  AddAttributes(game.Players(R"(male\both.pcx)"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  // Read-only and archive marks hide nothing.
+  AddAttributes(game.Players(R"(male\a.pcx)"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+
+  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"cyborg", "male"}));
+  EXPECT_EQ(ListSkins(game.paths(), "male", NativeDirectoryReader()), (Strings{"a.pcx"}));
+  ClearAttributes(game.Players(R"(male\a.pcx)"));
+}
+
+TEST(WindowsCatalogueTest, LinksCountAsWhatTheyPointTo) {
+  Installation game;
+  game.Model("real", {"a.pcx"});
+  game.dir().MakeDir("elsewhere");
+  game.dir().WriteFile(R"(elsewhere\skin.pcx)", "PCX");
+  // A link to nowhere still has attributes of its own, so each link can be seen to exist.
+  const auto link = [](const std::string& at, const std::string& to, DWORD flags) {
+    return ::CreateSymbolicLinkW(Wide(at).c_str(), Wide(to).c_str(), flags) != 0 &&
+           ::GetFileAttributesW(Wide(at).c_str()) != INVALID_FILE_ATTRIBUTES;
+  };
+  // Windows lets only some accounts make links; wine reports success and makes none.
+  if (!link(game.Players("linked"), game.dir() / "elsewhere", SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+    GTEST_SKIP() << "no symbolic link could be made here";
+  }
+  ASSERT_TRUE(link(game.Players("broken"), game.dir() / "nowhere", SYMBOLIC_LINK_FLAG_DIRECTORY));
+  ASSERT_TRUE(link(game.Players(R"(real\skin.pcx)"), game.dir() / R"(elsewhere\skin.pcx)", 0));
+  ASSERT_TRUE(link(game.Players(R"(real\broken.pcx)"), game.dir() / "nowhere.pcx", 0));
+
+  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"linked", "real"}));
+  EXPECT_EQ(ListSkins(game.paths(), "real", NativeDirectoryReader()),
+            (Strings{"a.pcx", "skin.pcx"}));
+  EXPECT_EQ(ListSkins(game.paths(), "linked", NativeDirectoryReader()), (Strings{"skin.pcx"}));
+}
+
+TEST(WindowsCatalogueTest, MissingDirectoriesAreNotFound) {
+  Installation game;
+  game.Model("male");
+  // A missing model directory and one whose parent is missing both give code 2, although
+  // the system reports the second as a missing path.
+  for (const std::string& dir : {game.Players("gone"), game.dir() / R"(none\at\all)"}) {
+    try {
+      platform::ReadDirectory(dir);
+      ADD_FAILURE() << "no error for " << dir;
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), kFileNotFound) << dir;
+      EXPECT_STREQ(error.what(), "File not found") << dir;
+    }
+  }
+  EXPECT_TRUE(platform::ReadDirectory(game.Players("male")).empty());
+}
+
+TEST(WindowsErrorTest, SystemErrorsMapToRunTimeCodes) {
+  const std::pair<int, int> cases[] = {
+      {ERROR_FILE_NOT_FOUND, kFileNotFound},
+      {ERROR_PATH_NOT_FOUND, kInvalidFilename},
+      {ERROR_TOO_MANY_OPEN_FILES, kTooManyOpenFiles},
+      {ERROR_ACCESS_DENIED, kFileAccessDenied},
+      {ERROR_DISK_FULL, kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, kDiskFull},
+      {ERROR_WRITE_PROTECT, kFileAccessDenied},
+      {ERROR_SHARING_VIOLATION, 32},
+      {ERROR_LOCK_VIOLATION, 33},
+  };
+  for (const auto& [error, code] : cases) {
+    EXPECT_EQ(platform::RunTimeCode(error), code) << "system error " << error;
+  }
+}
+
+// Holds a file open the way another program can: no sharing at all.
+class HeldOpen {
+ public:
+  explicit HeldOpen(const std::string& path)
+      : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldOpen() {
+    if (held()) ::CloseHandle(handle_);
+  }
+  HeldOpen(const HeldOpen&) = delete;
+  HeldOpen& operator=(const HeldOpen&) = delete;
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+struct ListFileCase {
+  const char* what;
+  std::function<void(const std::string& list_file)> prepare;
+  std::function<void(const std::string& list_file)> undo;
+  int code;
+  const char* text;
+};
+
+TEST(WindowsRunTest, ListFileThatCannotBeReplacedEndsTheRunAndKeepsItsContent) {
+  std::unique_ptr<HeldOpen> held;
+  const ListFileCase cases[] = {
+      {"held open without sharing",
+       [&](const std::string& file) {
+         held = std::make_unique<HeldOpen>(file);
+         ASSERT_TRUE(held->held());
+       },
+       [&](const std::string&) { held.reset(); }, 32, "I/O error 32"},
+      {"read-only", [](const std::string& file) { AddAttributes(file, FILE_ATTRIBUTE_READONLY); },
+       ClearAttributes, kFileAccessDenied, "File access denied"},
+  };
+  for (const ListFileCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Installation game;
+    game.Model("male", {"grunt.pcx"});
+    game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+    const std::string list_file = game.dir().WriteFile(R"(Quake2\Yarrowin\bots2.txt)", "old\r\n");
+    c.prepare(list_file);
+
+    RecordingSink sink;
+    const IoError error = RunFailure(game, OneBot(), sink);
+    c.undo(list_file);
+    EXPECT_EQ(error.code(), c.code);
+    EXPECT_STREQ(error.what(), c.text);
+    EXPECT_EQ(sink.calls, (Strings{"begin", "end"}));
+    EXPECT_EQ(ReadFileBytes(list_file), "old\r\n");
+    // Nothing is left beside the list file.
+    EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 2u);
+  }
+}
+
+TEST(WindowsRunTest, ListFileWhereNoFileCanBeMadeEndsTheRun) {
+  struct Case {
+    const char* list_file_name;
+    int code;
+    const char* text;
+  };
+  // A missing directory is a path the system cannot find; a directory in the way is refused.
+  const Case cases[] = {{R"(missing\bots.txt)", kInvalidFilename, "Invalid filename"},
+                        {"taken.txt", kFileAccessDenied, "File access denied"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list_file_name);
+    Installation game;
+    game.Model("male", {"grunt.pcx"});
+    game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+    game.dir().MakeDir(R"(Quake2\Yarrowin\taken.txt)");
+    RunSettings settings = OneBot();
+    settings.list_file_name = c.list_file_name;
+    RecordingSink sink;
+    const IoError error = RunFailure(game, settings, sink);
+    EXPECT_EQ(error.code(), c.code);
+    EXPECT_STREQ(error.what(), c.text);
+    EXPECT_EQ(sink.calls, (Strings{"begin", "end"}));
+    EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 2u);
+  }
+}
+
+TEST(WindowsRunTest, NamesFileHeldOpenWithoutSharingCannotBeOpened) {
+  Installation game;
+  game.Model("male", {"grunt.pcx"});
+  const std::string names = game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+  HeldOpen held(names);
+  ASSERT_TRUE(held.held());
+
+  RecordingSink sink;
+  const IoError error = RunFailure(game, OneBot(), sink);
+  EXPECT_EQ(error.code(), 32);
+  EXPECT_EQ(std::string(error.what()), "Cannot open file " + names);
+  EXPECT_TRUE(sink.calls.empty());
+  EXPECT_FALSE(platform::FileExists(game.Program("bots2.txt")));
+}
+
+TEST(WindowsRunTest, NamesFileOpenForWritingElsewhereIsStillRead) {
+  Installation game;
+  game.Model("male", {"grunt.pcx"});
+  const std::string names = game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+  // An editor that keeps the file open but lets others read it.
+  HANDLE editor = ::CreateFileW(Wide(names).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(editor, INVALID_HANDLE_VALUE);
+  RecordingSink sink;
+  ScriptedRandom random({0, 0, 0, 0});
+  Strings loaded;
+  EXPECT_NO_THROW(
+      BotListRun(OneBot(), game.paths(), sink, random, NativeDirectoryReader(), loaded));
+  ::CloseHandle(editor);
+  EXPECT_EQ(loaded, (Strings{"Ann"}));
+}
+
+// A file system that is full: a small one the test script mounts, named by
+// YARROWIN_TEST_FULL_DIR (a Windows path).
+TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
+  const char* full = std::getenv("YARROWIN_TEST_FULL_DIR");
+  if (full == nullptr || *full == '\0') {
+    GTEST_SKIP() << "needs a small file system to fill, named by YARROWIN_TEST_FULL_DIR "
+                    "(scripts/test-windows.sh mounts one when run as root)";
+  }
+  const std::string program_dir = full;
+  ASSERT_TRUE(platform::DirectoryExists(program_dir)) << program_dir;
+  Installation game;
+  game.Model("male", {"grunt.pcx"});
+  // The program lives on the small file system; the models stay in the temporary directory.
+  InstallPaths paths = game.paths();
+  paths.program_dir = program_dir;
+  const std::string list_file = ListFilePath(paths, "bots2.txt");
+  const std::string names_file = NamesFilePath(paths, "botnames.dat");
+  // Whatever an earlier interrupted run left there would fill the space differently.
+  ::DeleteFileW(Wide(list_file).c_str());
+  ::DeleteFileW(Wide(names_file).c_str());
+  std::string names;
+  for (int i = 0; i < 100; ++i) names += "Name" + std::to_string(i) + "\r\n";
+  WriteWide(Wide(names_file), names);
+  WriteWide(Wide(list_file), "old\r\n");
+
+  RunSettings settings = OneBot();
+  settings.bot_count = 1 << 20;  // far more than the file system holds
+  RecordingSink sink;
+  UniformRandom random;
+  Strings loaded;
+  try {
+    BotListRun(settings, paths, sink, random, NativeDirectoryReader(), loaded);
+    ADD_FAILURE() << "the run filled no disk";
+  } catch (const IoError& error) {
+    EXPECT_EQ(error.code(), kDiskFull);
+    EXPECT_STREQ(error.what(), "Disk full");
+  }
+  EXPECT_EQ(ReadFileBytes(list_file), "old\r\n");
+  // The partly written new file is gone again.
+  EXPECT_EQ(platform::ReadDirectory(program_dir).size(), 2u);
+  ::DeleteFileW(Wide(list_file).c_str());
+  ::DeleteFileW(Wide(names_file).c_str());
+}
+
+TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "needs code page 1252, this system uses " << ::GetACP();
+  Installation game;
+  game.dir().MakeDir(R"(Quake2\baseq2\players)");
+  const std::wstring model = Wide(game.Players("")) + L"h\u00e9ros";
+  ASSERT_TRUE(::CreateDirectoryW(model.c_str(), nullptr));
+  WriteWide(model + L"\\\u00e9t\u00e9.pcx", "PCX");
+  const std::string names_file = "noms\xE9.dat";
+  WriteWide(Wide(game.Program("")) + L"noms\u00e9.dat", "Ren\xE9\r\n");
+
+  // Names the code page cannot spell (a Cyrillic letter here) are left out.
+  ASSERT_TRUE(::CreateDirectoryW((Wide(game.Players("")) + L"\u0416uk").c_str(), nullptr));
+  WriteWide(model + L"\\\u0416uk.pcx", "PCX");
+
+  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"h\xE9ros"}));
+  EXPECT_EQ(ListSkins(game.paths(), "h\xE9ros", NativeDirectoryReader()),
+            (Strings{"\xE9t\xE9.pcx"}));
+
+  RunSettings settings;
+  settings.bot_count = 1;
+  settings.selected_models = {"h\xE9ros"};
+  settings.names_file_name = names_file;
+  settings.list_file_name = "list\xE9.txt";
+  RecordingSink sink;
+  ScriptedRandom random({0, 0, 0, 0});
+  Strings loaded;
+  BotListRun(settings, game.paths(), sink, random, NativeDirectoryReader(), loaded);
+  EXPECT_TRUE(sink.notices.empty());
+
+  HANDLE list = ::CreateFileW((Wide(game.Program("")) + L"list\u00e9.txt").c_str(), GENERIC_READ,
+                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(list, INVALID_HANDLE_VALUE) << "no list file under its wide name";
+  char bytes[256] = {};
+  DWORD read = 0;
+  ::ReadFile(list, bytes, sizeof bytes, &read, nullptr);
+  ::CloseHandle(list);
+  EXPECT_EQ(
+      std::string(bytes, read),
+      "\"gladiator.dll\" \"Ren\xE9\" \"h\xE9ros/\xE9t\xE9\" \"bots/chardemo.c\" \"hunk\"\r\n");
+}
+
+}  // namespace
+}  // namespace yarrowin
