@@ -43,15 +43,17 @@ void SetCount(yarrowin::ui::TSpinEdit* spin, const QString& text) {
   QTest::keyClicks(spin, text);
 }
 
-// Counts the times a window is shown.
+// Counts the times a widget is shown and painted.
 class ShowCounter : public QObject {
  public:
-  explicit ShowCounter(QWidget* window) { window->installEventFilter(this); }
+  explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
   int shows = 0;
+  int paints = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Show) ++shows;
+    if (event->type() == QEvent::Paint) ++paints;
     return false;
   }
 };
@@ -108,6 +110,22 @@ class CreateListTest : public QObject {
     QCOMPARE(shows.shows, 1);
     QVERIFY(!form6.isVisible());
     QVERIFY(windows.Form5->isEnabled());
+  }
+
+  void NotPaintedForEveryLine() {
+    // Painting is what costs in a run; the bar is handed the position about once per screen
+    // refresh, and always the last line's.
+    FixtureInstallation game;
+    MakeGame(game);
+    Windows windows(game);
+    windows.ShowMain();
+    ShowCounter bar(windows.Form6->ProgressBar1);
+    SetCount(windows.Form5->SpinEdit1, QStringLiteral("20000"));
+    Windows::Click(windows.Form5->SpeedButton5);
+    QCOMPARE(BotLines(game.ProgramFile("bots2.txt").value_or(""))->size(), 20000);
+    QVERIFY(bar.paints >= 1);
+    QVERIFY2(bar.paints < 1000, qPrintable(QString::number(bar.paints)));
+    QCOMPARE(windows.Form6->ProgressBar1->value(), 20000);
   }
 
   void EveryDrawVaries() {
