@@ -150,6 +150,22 @@ class CreateListTest : public QObject {
     QCOMPARE(fields[2].size(), 6);  // profiles
   }
 
+  void EachStartGivesAnotherList() {
+    // The generator is seeded from the clock at the first show, so two starts of the
+    // program write different lists.
+    FixtureInstallation game;
+    MakeGame(game);
+    std::string lists[2];
+    for (std::string& list : lists) {
+      Windows windows(game);
+      windows.ShowMain();
+      Windows::Click(windows.Form5->SpeedButton5);
+      list = game.ProgramFile("bots2.txt").value_or("");
+      QCOMPARE(BotLines(list)->size(), 50);
+    }
+    QVERIFY(lists[0] != lists[1]);
+  }
+
   void RunDisablesTheMainWindowAndCancels() {
     FixtureInstallation game;
     MakeGame(game);
