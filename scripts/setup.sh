@@ -3,18 +3,19 @@
 # As root the missing ones are installed with apt-get; otherwise the script prints
 # the exact command to run and fails.
 #
-#   scripts/setup.sh [group ...]    groups: core ui test windows fuzz lint (default: all)
+#   scripts/setup.sh [group ...]    groups: core ui test docs windows fuzz lint (default: all)
 set -euo pipefail
 
 declare -A groups=(
   [core]="g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev"
   [ui]="qt6-base-dev libgl-dev fonts-liberation"
-  [test]="xvfb xauth xdotool x11-utils"
+  [test]="xvfb xauth xdotool x11-utils libx11-dev"
+  [docs]="imagemagick"
   [windows]="g++-mingw-w64-x86-64-posix wine wine64"
   [fuzz]="clang libclang-rt-14-dev"
   [lint]="clang-tidy cppcheck"
 )
-order=(core ui test windows fuzz lint)
+order=(core ui test docs windows fuzz lint)
 
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=("${order[@]}")
