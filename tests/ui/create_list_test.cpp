@@ -196,7 +196,7 @@ class CreateListTest : public QObject {
       QVERIFY(form6.isVisible());  // a nested run would have closed it
       QCOMPARE(shows.shows, 1);
       // Nor does a click that reaches the handler by any other road.
-      form5.SpeedButton5Click();
+      QVERIFY(QMetaObject::invokeMethod(&form5, "SpeedButton5Click", Qt::DirectConnection));
       QVERIFY(form6.isVisible());
       QCOMPARE(shows.shows, 1);
       // Clicks on the disabled window do nothing either.
