@@ -86,17 +86,6 @@ class TForm5 : public QWidget, public ProgressSink {
   /// The settings a run would read from the controls now.
   RunSettings CurrentSettings() const;
 
-  // Event handlers; each reports what it throws in the one error box.
-  void FormShow();
-  void SpeedButton8Click();
-  void SpeedButton3Click();
-  void SpeedButton4Click();
-  void SpeedButton7Click();
-  void SpeedButton1Click();
-  void SpeedButton2Click();
-  void SpeedButton6Click();
-  void SpeedButton5Click();
-
   // ProgressSink, with the progress window.
   void ShowNotice(const std::string& text) override;
   void BeginProgress(std::int32_t count) override;
@@ -109,6 +98,19 @@ class TForm5 : public QWidget, public ProgressSink {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+
+ private slots:
+  // Event handlers, connected to their controls in the constructor; each reports what it
+  // throws in the one error box.
+  void FormShow();
+  void SpeedButton8Click();
+  void SpeedButton3Click();
+  void SpeedButton4Click();
+  void SpeedButton7Click();
+  void SpeedButton1Click();
+  void SpeedButton2Click();
+  void SpeedButton6Click();
+  void SpeedButton5Click();
 
  private:
   template <typename Handler>

@@ -36,11 +36,12 @@ class TForm6 : public QWidget {
   /// Whether the window is shown (a minimised window still is).
   bool IsShown() const;
 
-  /// Cancel: closes (hides) the window.
-  void SpeedButton1Click();
-
  protected:
   void showEvent(QShowEvent* event) override;
+
+ private slots:
+  /// Cancel: closes (hides) the window.
+  void SpeedButton1Click();
 };
 
 }  // namespace yarrowin::ui

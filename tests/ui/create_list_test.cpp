@@ -43,15 +43,17 @@ void SetCount(yarrowin::ui::TSpinEdit* spin, const QString& text) {
   QTest::keyClicks(spin, text);
 }
 
-// Counts the times a window is shown.
+// Counts the times a widget is shown and painted.
 class ShowCounter : public QObject {
  public:
-  explicit ShowCounter(QWidget* window) { window->installEventFilter(this); }
+  explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
   int shows = 0;
+  int paints = 0;
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Show) ++shows;
+    if (event->type() == QEvent::Paint) ++paints;
     return false;
   }
 };
@@ -110,6 +112,22 @@ class CreateListTest : public QObject {
     QVERIFY(windows.Form5->isEnabled());
   }
 
+  void NotPaintedForEveryLine() {
+    // Painting is what costs in a run; the bar is handed the position about once per screen
+    // refresh, and always the last line's.
+    FixtureInstallation game;
+    MakeGame(game);
+    Windows windows(game);
+    windows.ShowMain();
+    ShowCounter bar(windows.Form6->ProgressBar1);
+    SetCount(windows.Form5->SpinEdit1, QStringLiteral("20000"));
+    Windows::Click(windows.Form5->SpeedButton5);
+    QCOMPARE(BotLines(game.ProgramFile("bots2.txt").value_or(""))->size(), 20000);
+    QVERIFY(bar.paints >= 1);
+    QVERIFY2(bar.paints < 1000, qPrintable(QString::number(bar.paints)));
+    QCOMPARE(windows.Form6->ProgressBar1->value(), 20000);
+  }
+
   void EveryDrawVaries() {
     // Over many lines every model, skin, profile and name comes up: the draws are random
     // and seeded, not fixed.
@@ -130,6 +148,22 @@ class CreateListTest : public QObject {
     QCOMPARE(fields[0].size(), 4);  // names
     QCOMPARE(fields[1].size(), 3);  // model and skin
     QCOMPARE(fields[2].size(), 6);  // profiles
+  }
+
+  void EachStartGivesAnotherList() {
+    // The generator is seeded from the clock at the first show, so two starts of the
+    // program write different lists.
+    FixtureInstallation game;
+    MakeGame(game);
+    std::string lists[2];
+    for (std::string& list : lists) {
+      Windows windows(game);
+      windows.ShowMain();
+      Windows::Click(windows.Form5->SpeedButton5);
+      list = game.ProgramFile("bots2.txt").value_or("");
+      QCOMPARE(BotLines(list)->size(), 50);
+    }
+    QVERIFY(lists[0] != lists[1]);
   }
 
   void RunDisablesTheMainWindowAndCancels() {
@@ -162,7 +196,7 @@ class CreateListTest : public QObject {
       QVERIFY(form6.isVisible());  // a nested run would have closed it
       QCOMPARE(shows.shows, 1);
       // Nor does a click that reaches the handler by any other road.
-      form5.SpeedButton5Click();
+      QVERIFY(QMetaObject::invokeMethod(&form5, "SpeedButton5Click", Qt::DirectConnection));
       QVERIFY(form6.isVisible());
       QCOMPARE(shows.shows, 1);
       // Clicks on the disabled window do nothing either.
