@@ -15,6 +15,10 @@ export WINEDEBUG=-all
 # builder either: it would write desktop menu entries into the user's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
+# Wine takes the ANSI code page and the encoding of Unix file names from the locale. Without
+# one (LANG unset, as on a bare machine) it cannot store a name such as "é" at all, so a UTF-8
+# locale that every Debian system has is set here; it gives code page 1252.
+export LC_ALL=C.UTF-8
 
 mkdir -p "$WINEPREFIX"
 
