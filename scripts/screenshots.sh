@@ -5,7 +5,7 @@
 #
 # Builds the release program, places it in a fresh demo installation, starts it under its own
 # Xvfb and drives it with xdotool as a user would: the main window as it first shows, then a
-# run of several million bots so the progress window stays up long enough to be captured,
+# run of tens of millions of bots so the progress window stays up long enough to be captured,
 # cancelled once the picture is taken. No window manager runs, so the pictures show the
 # client areas without title bars.
 set -euo pipefail
@@ -17,17 +17,12 @@ build=build/release
 cmake --preset release
 cmake --build --preset release
 
+# shellcheck source=x_session.sh
+source scripts/x_session.sh
+
 work=$(mktemp -d /tmp/yarrowin-shots.XXXXXX)
 xvfb_pid=''
 app_pid=''
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -9 "$pid" 2>/dev/null || true
-  wait "$pid" 2>/dev/null || true
-}
 cleanup() {
   stop "$app_pid"
   stop "$xvfb_pid"
@@ -41,18 +36,6 @@ fail() {
   [ -s "$work/app.log" ] && tail -n 20 "$work/app.log" >&2
   exit 1
 }
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  for _ in $(seq $((seconds * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "timed out after ${seconds}s waiting for $what"
-}
-find_visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-visible() { [ -n "$(find_visible "$1")" ]; }
-not_visible() { ! visible "$1"; }
 # Leaves out the time chunks, so an unchanged window gives an unchanged file.
 capture() { import -window "$1" -define png:exclude-chunks=date,time "png:$2"; }
 
@@ -60,11 +43,7 @@ demo="$work/game"
 "$build/scripts/demo/yarrowin_make_demo" "$demo"
 cmake --install "$build" --prefix "$demo/yarrowin" >/dev/null
 
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
+start_xvfb "$work" 1024x768
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
@@ -83,13 +62,13 @@ capture "$main" docs/main-window.png
 # replace its text, then Create List.
 xdotool mousemove --window "$main" 228 39 click 1
 xdotool key --clearmodifiers ctrl+a
-xdotool type --delay 20 5000000
+xdotool type --delay 20 50000000
 xdotool mousemove 0 0
 wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+r
 wait_for 30 "the progress window" visible '^Bot Creation$'
 progress=$(find_visible '^Bot Creation$')
-sleep 2
+sleep 1
 capture "$progress" docs/progress-window.png
 
 # Cancel, then close the program.

@@ -21,6 +21,9 @@ for tool in Xvfb xdotool; do
   fi
 done
 
+# shellcheck source=../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
+
 main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
 progress_caption='Bot Creation'
 
@@ -28,17 +31,6 @@ work=$(mktemp -d /tmp/yarrowin-e2e.XXXXXX)
 xvfb_pid=''
 watch_pid=''
 app_pid=''
-
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" 2>/dev/null || true
-}
 
 cleanup() {
   local rc=$?
@@ -62,18 +54,6 @@ fail() {
   exit 1
 }
 
-# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  local tries=$((seconds * 10))
-  for _ in $(seq "$tries"); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "timed out after ${seconds}s waiting for $what"
-}
-
 # --- The fixture installation. Pre-selected by default: male, female and cyborg; female has
 # only an icon and the weapon image, so it is given up at every draw; ogre is available but
 # not selected. So every bot is male/brick or cyborg/Gear.
@@ -93,13 +73,8 @@ expected_names=("Alpha Wolf" "Bramble" "Cinder")
 cp "$program" "$game/tool/yarrowin"
 list_file="$game/tool/bots2.txt"
 
-# --- The X server, on a display number it picks itself, without TCP.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" \
-  >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
-export DISPLAY=":$(head -n 1 "$work/display")"
-unset WAYLAND_DISPLAY
+# --- The X server.
+start_xvfb "$work" 1280x1024
 
 # The progress window of a 50-bot run is up for a few milliseconds only, too briefly to be
 # caught by searching for it; the watch logs it from creation on.
@@ -114,10 +89,6 @@ fi
 
 QT_QPA_PLATFORM=xcb "$game/tool/yarrowin" >"$work/app.log" 2>&1 &
 app_pid=$!
-
-find_visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-visible() { [ -n "$(find_visible "$1")" ]; }
-not_visible() { ! visible "$1"; }
 
 wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
 main=$(find_visible '^Yarrowin v0\.2\.1')

@@ -42,6 +42,9 @@ if [ -z "${YARROWIN_FAULT_SESSION:-}" ]; then
   exit "$rc"
 fi
 
+# shellcheck source=../../scripts/x_session.sh
+source "$(dirname "$0")/../../scripts/x_session.sh"
+
 main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
 progress_caption='Bot Creation'
 box_caption='Yarrowin'
@@ -55,17 +58,6 @@ mounted=''
 xvfb_pid=''
 watch_pid=''
 app_pid=''
-
-stop() {
-  local pid=$1
-  [ -n "$pid" ] || return 0
-  if kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null || true
-  fi
-  wait "$pid" 2>/dev/null || true
-}
 
 cleanup() {
   local rc=$?
@@ -88,17 +80,6 @@ fail() {
   exit 1
 }
 
-# wait_for <seconds> <what> <command...>: polls the command until it succeeds.
-wait_for() {
-  local seconds=$1 what=$2
-  shift 2
-  for _ in $(seq $((seconds * 10))); do
-    "$@" >/dev/null 2>&1 && return 0
-    sleep 0.1
-  done
-  fail "timed out after ${seconds}s waiting for $what"
-}
-
 # --- The fixture installation: male and cyborg, both pre-selected, one usable skin each.
 make_installation() {
   mkdir -p "$players/male" "$players/cyborg" "$tool_dir"
@@ -110,9 +91,6 @@ make_installation() {
 }
 
 # --- The X server, the window watch and the program, with accessibility on.
-find_visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-visible() { [ -n "$(find_visible "$1")" ]; }
-not_visible() { ! visible "$1"; }
 
 # The objects of every window, one a line: caption, role, enabled or disabled, name.
 dump() { ASAN_OPTIONS=detect_leaks=0 "$a11y_dump" >"$work/a11y.log" 2>&1; }
@@ -131,12 +109,7 @@ main_enabled() {
 }
 
 start_program() {
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
-  export DISPLAY=":$(head -n 1 "$work/display")"
-  unset WAYLAND_DISPLAY
+  start_xvfb "$work" 1280x1024
 
   "$window_watch" >"$work/windows.log" 2>&1 &
   watch_pid=$!

@@ -1,0 +1,43 @@
+# Shell helpers for driving the program under a virtual X server, sourced by the end-to-end
+# tests and the screenshot script. The sourcing script defines fail() (how it reports a
+# failure and exits) and owns its clean-up.
+
+# stop <pid>: ends a process (TERM, then KILL after five seconds) and reaps it.
+stop() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# wait_for <seconds> <what> <command...>: polls the command until it succeeds, else fails.
+wait_for() {
+  local seconds=$1 what=$2
+  shift 2
+  for _ in $(seq $((seconds * 10))); do
+    "$@" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  fail "timed out after ${seconds}s waiting for $what"
+}
+
+# start_xvfb <work dir> <screen size>: starts Xvfb on a display number it picks itself,
+# without TCP, and points DISPLAY at it; sets xvfb_pid.
+start_xvfb() {
+  local work=$1 size=$2
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY
+}
+
+# The first visible window whose caption matches a pattern, and tests on it.
+find_visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+visible() { [ -n "$(find_visible "$1")" ]; }
+not_visible() { ! visible "$1"; }
