@@ -43,8 +43,7 @@ std::vector<std::string> LoadNames(const std::string& path);
 /// One bot line without its line end: five double-quoted fields, one space between, nothing
 /// escaped, "/" between model and skin.
 std::string FormatBotLine(std::string_view dll, std::string_view name, std::string_view model,
-                          std::string_view skin, std::string_view source,
-                          std::string_view profile);
+                          std::string_view skin, std::string_view source, std::string_view profile);
 
 /// Appends FormatBotLine(...) and CR LF to `out`.
 void AppendBotLine(std::string& out, std::string_view dll, std::string_view name,

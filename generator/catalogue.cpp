@@ -163,9 +163,8 @@ ModelAndSkin ModelCatalogue::ChooseModelAndSkin(RandomSource& random) {
     const auto model = static_cast<std::size_t>(random.RandomIndex(count));
     // An unreadable model is read again when drawn, so that its error ends the run.
     const SkinChoices& choices =
-        (state_[model] == State::kUnread || state_[model] == State::kUnreadable)
-            ? Read(model)
-            : skins_[model];
+        (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
+                                                                                 : skins_[model];
     if (const auto skin = ChooseSkin(choices, random)) {
       return ModelAndSkin{selected_[model], choices.skin_names[*skin]};
     }

@@ -30,8 +30,10 @@ std::string AsciiLower(std::string_view text);
 
 /// The two base directories of an installation, fixed at start-up.
 struct InstallPaths {
-  std::string program_dir;  ///< ProgramDir: the executable's directory, no trailing separator but at a root
-  std::string game_root;    ///< GameRoot: the parent of program_dir (lowercased where names ignore case)
+  std::string
+      program_dir;  ///< ProgramDir: the executable's directory, no trailing separator but at a root
+  std::string
+      game_root;  ///< GameRoot: the parent of program_dir (lowercased where names ignore case)
   PathStyle style = kNativeStyle;
 };
 
@@ -57,8 +59,8 @@ std::string NormaliseListFileName(std::string_view entered);
 std::string NormaliseNamesFileName(std::string_view entered, PathStyle style = kNativeStyle);
 
 /// The profiles a bot can take, in their fixed order.
-inline const std::vector<std::string> kDefaultProfiles = {"hunk",   "stud",    "spartacus",
-                                                          "babe",   "messiah", "maxine"};
+inline const std::vector<std::string> kDefaultProfiles = {"hunk", "stud",    "spartacus",
+                                                          "babe", "messiah", "maxine"};
 
 /// What one run reads from the main window when Create List is clicked.
 struct RunSettings {

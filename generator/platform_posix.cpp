@@ -49,9 +49,7 @@ namespace {
 
 [[noreturn]] void ThrowErrno() { throw IoError(RunTimeCode(errno)); }
 
-bool StatPath(const std::string& path, struct stat& st) {
-  return ::stat(path.c_str(), &st) == 0;
-}
+bool StatPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
@@ -188,9 +186,8 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
   }
 
   const std::string dir = DirectoryOf(target_);
-  std::string base = target_.substr(target_.rfind('/') == std::string::npos
-                                        ? 0
-                                        : target_.rfind('/') + 1);
+  std::string base =
+      target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
   std::string pattern = dir + "/." + base + ".XXXXXX";
   fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) {

@@ -30,7 +30,8 @@ class Installation {
   }
   void Model(const std::string& name, const Strings& files = {}) const {
     dir_.MakeDir("Game/baseq2/players/" + name);
-    for (const std::string& file : files) dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
+    for (const std::string& file : files)
+      dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
   }
 
  private:
@@ -90,9 +91,9 @@ TEST(ListModelsTest, LeavesOutSystemAndHiddenAndKeepsTheFirstOfEqualNames) {
   const InstallPaths paths = DeriveInstallPaths(R"(C:\Q\Tool\tool.exe)", kWindowsStyle);
   FakeReader reader;
   reader.dirs[R"(c:\q\baseq2\players)"] = {
-      {"male", true, false, false},  {"MALE", true, false, false},  {"sys", true, false, true},
-      {"hid", true, true, false},    {"skin.pcx", false, false, false},
-      {"Crakhor", true, false, false},
+      {"male", true, false, false},      {"MALE", true, false, false},
+      {"sys", true, false, true},        {"hid", true, true, false},
+      {"skin.pcx", false, false, false}, {"Crakhor", true, false, false},
   };
   EXPECT_EQ(ListModels(paths, reader), (Strings{"Crakhor", "male"}));
 }
@@ -100,8 +101,7 @@ TEST(ListModelsTest, LeavesOutSystemAndHiddenAndKeepsTheFirstOfEqualNames) {
 TEST(DefaultPreselectionTest, PicksTheDefaultModelsInTheirOrder) {
   const Strings available = {"cyborg", "female", "Male"};
   // Where names ignore case the literal lowercase names are used.
-  EXPECT_EQ(DefaultPreselection(available, kWindowsStyle),
-            (Strings{"male", "female", "cyborg"}));
+  EXPECT_EQ(DefaultPreselection(available, kWindowsStyle), (Strings{"male", "female", "cyborg"}));
   // Elsewhere the directory's own spelling, so that it can be entered.
   EXPECT_EQ(DefaultPreselection(available, kPosixStyle), (Strings{"Male", "female", "cyborg"}));
   EXPECT_EQ(DefaultPreselection({"CRAKHOR", "grunt", "male"}, kWindowsStyle),
@@ -112,8 +112,8 @@ TEST(DefaultPreselectionTest, PicksTheDefaultModelsInTheirOrder) {
 
 TEST(ListSkinsTest, ListsVisiblePcxFilesOfAnyCaseSorted) {
   Installation game;
-  game.Model("male", {"grunt.pcx", "Grunt_I.PCX", "b.Pcx", "a.pcx", "readme.txt", "notpcx",
-                      "x.pcx.bak"});
+  game.Model("male",
+             {"grunt.pcx", "Grunt_I.PCX", "b.Pcx", "a.pcx", "readme.txt", "notpcx", "x.pcx.bak"});
 #ifndef _WIN32
   game.dir().WriteFile("Game/baseq2/players/male/.hidden.pcx", "PCX");
 #endif
@@ -125,9 +125,10 @@ TEST(ListSkinsTest, ListsVisiblePcxFilesOfAnyCaseSorted) {
 TEST(ListSkinsTest, LeavesOutSystemAndHiddenFiles) {
   const InstallPaths paths = DeriveInstallPaths(R"(C:\Q\Tool\tool.exe)", kWindowsStyle);
   FakeReader reader;
-  reader.dirs[R"(c:\q\baseq2\players\male)"] = {
-      {"b.pcx", false, false, false}, {"sys.pcx", false, false, true},
-      {"hid.pcx", false, true, false}, {"A.PCX", false, false, false}};
+  reader.dirs[R"(c:\q\baseq2\players\male)"] = {{"b.pcx", false, false, false},
+                                                {"sys.pcx", false, false, true},
+                                                {"hid.pcx", false, true, false},
+                                                {"A.PCX", false, false, false}};
   EXPECT_EQ(ListSkins(paths, "male", reader), (Strings{"A.PCX", "b.pcx"}));
 }
 
@@ -164,10 +165,9 @@ TEST(ListModelsTest, LinksCountAsWhatTheyPointTo) {
 
 TEST(IsAcceptableSkinTest, RejectsIconsAndTheWeaponImage) {
   const std::pair<const char*, bool> cases[] = {
-      {"grunt_i.pcx", false}, {"Grunt_I.PCX", false}, {"weapon.pcx", false},
-      {"WEAPON.PCX", false},  {"_i.pcx", false},      {"weapon2.pcx", true},
-      {"xweapon.pcx", true},  {"a.pcx", true},        {"grunt.pcx", true},
-      {"i.pcx", true},        {"grunt_ix.pcx", true}, {".pcx", true},
+      {"grunt_i.pcx", false}, {"Grunt_I.PCX", false}, {"weapon.pcx", false},  {"WEAPON.PCX", false},
+      {"_i.pcx", false},      {"weapon2.pcx", true},  {"xweapon.pcx", true},  {"a.pcx", true},
+      {"grunt.pcx", true},    {"i.pcx", true},        {"grunt_ix.pcx", true}, {".pcx", true},
   };
   for (const auto& [file, acceptable] : cases) {
     EXPECT_EQ(IsAcceptableSkin(file), acceptable) << file;
@@ -184,8 +184,7 @@ TEST(ChooseSkinTest, EmptyListGivesNoneWithoutADraw) {
 
 TEST(ChooseSkinTest, AllIconsGiveNoneAfterExactlyTenDraws) {
   ScriptedRandom random({0, 1, 2, 0, 1, 2, 0, 1, 2, 0, /* not drawn: */ 1});
-  EXPECT_EQ(ChooseSkin(PrepareSkins({"a_i.pcx", "b_i.pcx", "weapon.pcx"}), random),
-            std::nullopt);
+  EXPECT_EQ(ChooseSkin(PrepareSkins({"a_i.pcx", "b_i.pcx", "weapon.pcx"}), random), std::nullopt);
   EXPECT_EQ(random.draws().size(), 10u);
   EXPECT_EQ(random.left(), 1u);
   for (const auto& [n, value] : random.draws()) EXPECT_EQ(n, 3);
@@ -208,10 +207,10 @@ TEST(ModelCatalogueTest, DrawsAnotherModelWhenOneIsGivenUp) {
 
   // "good" holds Skin.pcx (0) and x_i.pcx (1).
   ScriptedRandom random;
-  random.Push({0});                             // empty: given up without a skin draw
+  random.Push({0});                                // empty: given up without a skin draw
   random.Push({1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});  // icons: ten skin draws
   random.Push({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});  // icons again, ten more
-  random.Push({2, 1, 0});                       // good: the icon, then the skin
+  random.Push({2, 1, 0});                          // good: the icon, then the skin
   const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
   EXPECT_EQ(drawn.model, "good");
   EXPECT_EQ(drawn.skin, "Skin");

@@ -41,11 +41,11 @@ INSTANTIATE_TEST_SUITE_P(
         DeriveCase{R"(\tool.exe)", kWindowsStyle, R"(\)", "", R"(\baseq2\players)"},
         DeriveCase{"tool.exe", kWindowsStyle, "", "", R"(\baseq2\players)"},
         // A forward slash is no separator in the Windows rules.
-        DeriveCase{R"(C:\Games/Q\Tool/tool.exe)", kWindowsStyle, R"(C:\Games/Q)", "c:",
-                   R"(c:\baseq2\players)"},
+        DeriveCase{R"(C:\Games/Q\Tool/tool.exe)", kWindowsStyle, R"(C:\Games/Q)",
+                   "c:", R"(c:\baseq2\players)"},
         // POSIX: "/" only, ":" is a plain character, letter case is kept.
-        DeriveCase{"/opt/Games/Q/Tool/yarrowin", kPosixStyle, "/opt/Games/Q/Tool",
-                   "/opt/Games/Q", "/opt/Games/Q/baseq2/players"},
+        DeriveCase{"/opt/Games/Q/Tool/yarrowin", kPosixStyle, "/opt/Games/Q/Tool", "/opt/Games/Q",
+                   "/opt/Games/Q/baseq2/players"},
         DeriveCase{"/home/Ann/Games/Quake2/Yarrowin/yarrowin", kPosixStyle,
                    "/home/Ann/Games/Quake2/Yarrowin", "/home/Ann/Games/Quake2",
                    "/home/Ann/Games/Quake2/baseq2/players"},
@@ -101,17 +101,15 @@ TEST_P(NormaliseListFileNameTest, KeepsTheTextBeforeTheFirstDot) {
   EXPECT_EQ(NormaliseListFileName(GetParam().entered), GetParam().stored);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, NormaliseListFileNameTest,
-                         ::testing::Values(NormaliseCase{"my.list.txt", "my.txt"},
-                                           NormaliseCase{"", "bots.txt"},
-                                           NormaliseCase{".txt", "bots.txt"},
-                                           NormaliseCase{R"(..\x)", "bots.txt"},
-                                           NormaliseCase{"../x", "bots.txt"},
-                                           NormaliseCase{"bots2.txt", "bots2.txt"},
-                                           NormaliseCase{"roster", "roster.txt"},
-                                           NormaliseCase{R"(sub\list.dat)", R"(sub\list.txt)"},
-                                           NormaliseCase{"sub/list", "sub/list.txt"},
-                                           NormaliseCase{" a b ", " a b .txt"}));
+INSTANTIATE_TEST_SUITE_P(
+    Entries, NormaliseListFileNameTest,
+    ::testing::Values(NormaliseCase{"my.list.txt", "my.txt"}, NormaliseCase{"", "bots.txt"},
+                      NormaliseCase{".txt", "bots.txt"}, NormaliseCase{R"(..\x)", "bots.txt"},
+                      NormaliseCase{"../x", "bots.txt"}, NormaliseCase{"bots2.txt", "bots2.txt"},
+                      NormaliseCase{"roster", "roster.txt"},
+                      NormaliseCase{R"(sub\list.dat)", R"(sub\list.txt)"},
+                      NormaliseCase{"sub/list", "sub/list.txt"},
+                      NormaliseCase{" a b ", " a b .txt"}));
 
 struct NamesCase {
   const char* entered;
@@ -152,8 +150,8 @@ TEST(RunSettingsTest, Defaults) {
   EXPECT_TRUE(settings.selected_models.empty());
   EXPECT_EQ(settings.dll, "gladiator.dll");
   EXPECT_EQ(settings.source, "bots/chardemo.c");
-  EXPECT_EQ(settings.profiles, (std::vector<std::string>{"hunk", "stud", "spartacus", "babe",
-                                                         "messiah", "maxine"}));
+  EXPECT_EQ(settings.profiles,
+            (std::vector<std::string>{"hunk", "stud", "spartacus", "babe", "messiah", "maxine"}));
   // The default list name differs from the name an empty entry turns into.
   EXPECT_NE(settings.list_file_name, NormaliseListFileName(""));
 }

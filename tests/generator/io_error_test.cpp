@@ -11,9 +11,15 @@ namespace {
 
 TEST(IoErrorTest, TextsOfTheRunTimeCodes) {
   const std::pair<int, const char*> cases[] = {
-      {2, "File not found"},     {3, "Invalid filename"},        {4, "Too many open files"},
-      {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-      {106, "Invalid numeric input"}, {32, "I/O error 32"},       {1117, "I/O error 1117"},
+      {2, "File not found"},
+      {3, "Invalid filename"},
+      {4, "Too many open files"},
+      {5, "File access denied"},
+      {100, "Read beyond end of file"},
+      {101, "Disk full"},
+      {106, "Invalid numeric input"},
+      {32, "I/O error 32"},
+      {1117, "I/O error 1117"},
   };
   for (const auto& [code, text] : cases) {
     const IoError error(code);
@@ -28,12 +34,18 @@ TEST(IoErrorTest, TextsOfTheRunTimeCodes) {
 #ifndef _WIN32
 TEST(IoErrorTest, MapsErrnoToRunTimeCodes) {
   const std::pair<int, int> cases[] = {
-      {ENOENT, kFileNotFound},       {ENOTDIR, kInvalidFilename},
-      {ENAMETOOLONG, kInvalidFilename}, {EMFILE, kTooManyOpenFiles},
-      {ENFILE, kTooManyOpenFiles},   {EACCES, kFileAccessDenied},
-      {EPERM, kFileAccessDenied},    {EROFS, kFileAccessDenied},
-      {EISDIR, kFileAccessDenied},   {ENOSPC, kDiskFull},
-      {EDQUOT, kDiskFull},           {EIO, 1117},
+      {ENOENT, kFileNotFound},
+      {ENOTDIR, kInvalidFilename},
+      {ENAMETOOLONG, kInvalidFilename},
+      {EMFILE, kTooManyOpenFiles},
+      {ENFILE, kTooManyOpenFiles},
+      {EACCES, kFileAccessDenied},
+      {EPERM, kFileAccessDenied},
+      {EROFS, kFileAccessDenied},
+      {EISDIR, kFileAccessDenied},
+      {ENOSPC, kDiskFull},
+      {EDQUOT, kDiskFull},
+      {EIO, 1117},
       {EXDEV, EXDEV},
   };
   for (const auto& [error, code] : cases) {

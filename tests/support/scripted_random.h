@@ -34,8 +34,7 @@ class ScriptedRandom final : public RandomSource {
     if (script_.empty()) throw Exhausted("unscripted draw RandomIndex(" + std::to_string(n) + ")");
     std::int32_t value = script_.front();
     script_.pop_front();
-    EXPECT_TRUE(value >= 0 && value < n) << "scripted " << value << " for RandomIndex(" << n
-                                         << ")";
+    EXPECT_TRUE(value >= 0 && value < n) << "scripted " << value << " for RandomIndex(" << n << ")";
     if (value < 0 || value >= n) value = 0;
     draws_.emplace_back(n, value);
     return value;
