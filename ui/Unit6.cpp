@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCloseEvent>
 #include <QShowEvent>
 #include <algorithm>
 
@@ -92,6 +93,13 @@ void TForm6::ShowPosition(std::int32_t position, const QString& counter) {
 bool TForm6::IsShown() const { return isVisible(); }
 
 void TForm6::SpeedButton1Click() { close(); }
+
+void TForm6::closeEvent(QCloseEvent* event) {
+  // Closing only hides the window. A close that goes through would also destroy its native
+  // window, and every run would then show a new one.
+  event->ignore();
+  hide();
+}
 
 void TForm6::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);

@@ -38,6 +38,7 @@ class TForm6 : public QWidget {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private slots:
   /// Cancel: closes (hides) the window.

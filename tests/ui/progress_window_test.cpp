@@ -5,6 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include "Unit6.h"
 
@@ -28,17 +29,23 @@ class ProgressWindowTest : public QObject {
     form6.ShowProgress();
     QVERIFY(form6.IsShown());
     QVERIFY(QTest::qWaitForWindowActive(&form6));
+    const QPlatformWindow* native = form6.windowHandle()->handle();
+    QVERIFY(native != nullptr);
     if (how == QLatin1String("cancel")) {
       QTest::mouseClick(form6.SpeedButton1, Qt::LeftButton);
     } else if (how == QLatin1String("close")) {
-      QVERIFY(form6.close());
+      // What the close box does: the window system asks the window to close.
+      form6.windowHandle()->close();
     } else {
       QTest::keyClick(&form6, Qt::Key_C, Qt::AltModifier);
     }
     QTRY_VERIFY(!form6.IsShown());
-    // The window lives on and shows again for the next run.
+    // The window lives on, its native window too, and shows again for the next run.
+    QVERIFY(form6.windowHandle() != nullptr);
+    QCOMPARE(form6.windowHandle()->handle(), native);
     form6.ShowProgress();
     QVERIFY(form6.IsShown());
+    QCOMPARE(form6.windowHandle()->handle(), native);
   }
 
   void MinimisedIsStillShown() {
