@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "bench_fixture.h"
 #include "bot_list_run.h"
 #include "random_source.h"
+#include "ratio_reporter.h"
 
 namespace yarrowin::bench {
 namespace {
@@ -107,22 +107,6 @@ void BM_PlainWriteBlocks(benchmark::State& state) {
 BENCHMARK(BM_BotListRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PlainWriteBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-
-// The console report, and the mean real time of each benchmark kept for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Plain text: the report is mostly read from logs.
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        seconds_[run.run_name.function_name] = run.GetAdjustedRealTime() / 1e3;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds_;
-};
 
 }  // namespace
 }  // namespace yarrowin::bench

@@ -17,6 +17,7 @@
 #include "bot_list_run.h"
 #include "dialogs.h"
 #include "random_source.h"
+#include "ratio_reporter.h"
 #include "spin_edit.h"
 
 namespace yarrowin::bench {
@@ -88,14 +89,21 @@ void BM_RunThroughWindows(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBots);
 }
 
+// An installation for the start-up: `models` model directories with one skin each; the
+// start-up reads only the models.
+FixtureShape StartUpShape(std::int64_t models) {
+  FixtureShape shape;
+  shape.models = static_cast<int>(models);
+  shape.skins_per_model = 1;
+  shape.names = 1;
+  return shape;
+}
+
 // The start-up: from creating the application object and the windows to the end of
 // FormShow on the first show. The application object is made afresh each time (the
 // system's font configuration stays loaded, as it is for a program started again).
 void BM_StartUp(benchmark::State& state) {
-  FixtureShape shape;
-  shape.models = static_cast<int>(state.range(0));
-  shape.skins_per_model = 1;
-  shape.names = 1;
+  const FixtureShape shape = StartUpShape(state.range(0));
   FixtureInstallation fixture(shape);
   const std::string program = ProgramPath(fixture);
   for (auto _ : state) {
@@ -117,10 +125,7 @@ void BM_StartUp(benchmark::State& state) {
 
 // The windows alone: creating them and FormShow, in one application object.
 void BM_WindowsAndFormShow(benchmark::State& state) {
-  FixtureShape shape;
-  shape.models = static_cast<int>(state.range(0));
-  shape.skins_per_model = 1;
-  shape.names = 1;
+  const FixtureShape shape = StartUpShape(state.range(0));
   FixtureInstallation fixture(shape);
   const std::string program = ProgramPath(fixture);
   auto application = MakeApplication();
@@ -151,23 +156,6 @@ BENCHMARK(BM_WindowsAndFormShow)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-
-// The console report, and the mean real time of each benchmark kept for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  RatioReporter() : ConsoleReporter(OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        std::string name = run.run_name.function_name;
-        if (!run.run_name.args.empty()) name += "/" + run.run_name.args;
-        seconds_[name] = run.GetAdjustedRealTime() / 1e3;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds_;
-};
 
 // Prints two times and their ratio, against `target` when there is one (above 0).
 void PrintRatio(const std::map<std::string, double>& seconds, const std::string& what,
