@@ -3,9 +3,9 @@
 
 #include <QApplication>
 
-#include "Unit5.h"
-#include "Unit6.h"
-#include "platform.h"
+#include "generator/platform.h"
+#include "ui/qt/Unit5.h"
+#include "ui/qt/Unit6.h"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

@@ -1,4 +1,4 @@
-#include "bench_fixture.h"
+#include "bench/bench_fixture.h"
 
 #include <filesystem>
 #include <fstream>

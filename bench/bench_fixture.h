@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "bot_list_run.h"
-#include "install_paths.h"
+#include "generator/bot_list_run.h"
+#include "generator/install_paths.h"
 
 namespace yarrowin::bench {
 

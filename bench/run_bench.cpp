@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "bench_fixture.h"
-#include "bot_list_run.h"
-#include "random_source.h"
-#include "ratio_reporter.h"
+#include "bench/bench_fixture.h"
+#include "bench/ratio_reporter.h"
+#include "generator/bot_list_run.h"
+#include "generator/random_source.h"
 
 namespace yarrowin::bench {
 namespace {

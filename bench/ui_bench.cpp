@@ -11,14 +11,14 @@
 #include <memory>
 #include <string>
 
-#include "Unit5.h"
-#include "Unit6.h"
-#include "bench_fixture.h"
-#include "bot_list_run.h"
-#include "dialogs.h"
-#include "random_source.h"
-#include "ratio_reporter.h"
-#include "spin_edit.h"
+#include "bench/bench_fixture.h"
+#include "bench/ratio_reporter.h"
+#include "generator/bot_list_run.h"
+#include "generator/random_source.h"
+#include "ui/qt/Unit5.h"
+#include "ui/qt/Unit6.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/spin_edit.h"
 
 namespace yarrowin::bench {
 namespace {

@@ -1,9 +1,9 @@
-#include "bot_list_run.h"
+#include "generator/bot_list_run.h"
 
 #include <stdexcept>
 
-#include "catalogue.h"
-#include "platform.h"
+#include "generator/catalogue.h"
+#include "generator/platform.h"
 
 namespace yarrowin {
 

@@ -1,8 +1,8 @@
-#include "catalogue.h"
+#include "generator/catalogue.h"
 
 #include <algorithm>
 
-#include "io_error.h"
+#include "generator/io_error.h"
 
 namespace yarrowin {
 

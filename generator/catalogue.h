@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "directory_reader.h"
-#include "install_paths.h"
-#include "random_source.h"
+#include "generator/directory_reader.h"
+#include "generator/install_paths.h"
+#include "generator/random_source.h"
 
 namespace yarrowin {
 

@@ -1,6 +1,6 @@
-#include "directory_reader.h"
+#include "generator/directory_reader.h"
 
-#include "platform.h"
+#include "generator/platform.h"
 
 namespace yarrowin {
 

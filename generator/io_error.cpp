@@ -1,4 +1,4 @@
-#include "io_error.h"
+#include "generator/io_error.h"
 
 namespace yarrowin {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "directory_reader.h"
+#include "generator/directory_reader.h"
 
 namespace yarrowin::platform {
 

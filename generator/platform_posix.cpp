@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "io_error.h"
-#include "platform.h"
+#include "generator/io_error.h"
+#include "generator/platform.h"
 
 namespace yarrowin::platform {
 

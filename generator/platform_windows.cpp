@@ -10,8 +10,8 @@
 #include <optional>
 #include <random>
 
-#include "io_error.h"
-#include "platform.h"
+#include "generator/io_error.h"
+#include "generator/platform.h"
 
 namespace yarrowin::platform {
 

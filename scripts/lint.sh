@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
-# Static checks of the project's own code (generator/, ui/, app/): clang-tidy with the
-# checked-in .clang-tidy, then cppcheck, both over the compile commands of the lint preset.
-# Fails on any finding.
+# Static checks: the formatting of every C++ source against .clang-format, then clang-tidy
+# with the checked-in .clang-tidy and cppcheck over the project's own code (generator/, ui/,
+# app/), both over the compile commands of the lint preset. Fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # The lint preset configures the whole program (Qt for ui/) and compiles with clang++-14.
 scripts/setup.sh core ui lint fuzz
+
+echo "== clang-format"
+mapfile -t cxx_sources < <(git ls-files '*.cpp' '*.h')
+if ! clang-format --dry-run -Werror "${cxx_sources[@]}"; then
+  echo "lint.sh: sources differ from .clang-format (clang-format -i fixes them)" >&2
+  exit 1
+fi
 
 cmake --preset lint >/dev/null
 db=build/lint/compile_commands.json

@@ -39,7 +39,7 @@ cmake --preset release
 cmake --build --preset release
 
 echo "== demo installation in $demo"
-"$build/scripts/demo/yarrowin_make_demo" "$demo"
+"$build/tools/demo/yarrowin_make_demo" "$demo"
 cmake --install "$build" --prefix "$demo/yarrowin"
 
 program="$demo/yarrowin/yarrowin"

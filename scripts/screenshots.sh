@@ -40,7 +40,7 @@ fail() {
 capture() { import -window "$1" -define png:exclude-chunks=date,time "png:$2"; }
 
 demo="$work/game"
-"$build/scripts/demo/yarrowin_make_demo" "$demo"
+"$build/tools/demo/yarrowin_make_demo" "$demo"
 cmake --install "$build" --prefix "$demo/yarrowin" >/dev/null
 
 start_xvfb "$work" 1024x768

@@ -13,7 +13,7 @@ declare -A groups=(
   [docs]="imagemagick"
   [windows]="g++-mingw-w64-x86-64-posix wine wine64"
   [fuzz]="clang libclang-rt-14-dev"
-  [lint]="clang-tidy cppcheck"
+  [lint]="clang-tidy clang-format cppcheck git"
 )
 order=(core ui test docs windows fuzz lint)
 

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "catalogue.h"
-#include "directory_reader.h"
-#include "fuzz_check.h"
-#include "install_paths.h"
-#include "random_source.h"
+#include "generator/catalogue.h"
+#include "generator/directory_reader.h"
+#include "generator/install_paths.h"
+#include "generator/random_source.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace yarrowin {
 namespace {

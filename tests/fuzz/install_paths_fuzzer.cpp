@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz_check.h"
-#include "install_paths.h"
+#include "generator/install_paths.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace yarrowin {
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "bot_list_run.h"
-#include "fuzz_check.h"
-#include "install_paths.h"
+#include "generator/bot_list_run.h"
+#include "generator/install_paths.h"
+#include "tests/fuzz/fuzz_check.h"
 
 namespace yarrowin {
 namespace {

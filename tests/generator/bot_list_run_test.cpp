@@ -1,4 +1,4 @@
-#include "bot_list_run.h"
+#include "generator/bot_list_run.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "catalogue.h"
-#include "io_error.h"
-#include "scripted_random.h"
-#include "temp_dir.h"
+#include "generator/catalogue.h"
+#include "generator/io_error.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>

@@ -1,13 +1,13 @@
-#include "catalogue.h"
+#include "generator/catalogue.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
-#include "io_error.h"
-#include "scripted_random.h"
-#include "temp_dir.h"
+#include "generator/io_error.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/temp_dir.h"
 
 namespace yarrowin {
 namespace {

@@ -1,4 +1,4 @@
-#include "install_paths.h"
+#include "generator/install_paths.h"
 
 #include <gtest/gtest.h>
 

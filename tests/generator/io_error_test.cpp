@@ -1,10 +1,10 @@
-#include "io_error.h"
+#include "generator/io_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "platform.h"
+#include "generator/platform.h"
 
 namespace yarrowin {
 namespace {

@@ -18,13 +18,13 @@
 #include <string>
 #include <vector>
 
-#include "bot_list_run.h"
-#include "catalogue.h"
-#include "install_paths.h"
-#include "io_error.h"
-#include "platform.h"
-#include "scripted_random.h"
-#include "temp_dir.h"
+#include "generator/bot_list_run.h"
+#include "generator/catalogue.h"
+#include "generator/install_paths.h"
+#include "generator/io_error.h"
+#include "generator/platform.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/temp_dir.h"
 
 namespace yarrowin {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "random_source.h"
+#include "generator/random_source.h"
 
 namespace yarrowin::testing {
 

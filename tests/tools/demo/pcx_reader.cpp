@@ -1,4 +1,4 @@
-#include "pcx_reader.h"
+#include "tests/tools/demo/pcx_reader.h"
 
 #include <cstddef>
 #include <utility>

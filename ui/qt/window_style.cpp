@@ -1,4 +1,4 @@
-#include "window_style.h"
+#include "ui/qt/window_style.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "bot_list_run.h"
-#include "directory_reader.h"
-#include "install_paths.h"
-#include "random_source.h"
+#include "generator/bot_list_run.h"
+#include "generator/directory_reader.h"
+#include "generator/install_paths.h"
+#include "generator/random_source.h"
 
 class QFrame;
 class QGroupBox;

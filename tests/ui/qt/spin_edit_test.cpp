@@ -7,7 +7,7 @@
 #include <QTest>
 #include <limits>
 
-#include "spin_edit.h"
+#include "ui/qt/spin_edit.h"
 
 using yarrowin::ui::ReadInteger;
 using yarrowin::ui::TSpinEdit;

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "spin_edit.h"
-#include "ui_fixture.h"
+#include "tests/ui/qt/ui_fixture.h"
+#include "ui/qt/spin_edit.h"
 
 using yarrowin::testing::BotLines;
 using yarrowin::testing::FixtureInstallation;

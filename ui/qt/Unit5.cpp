@@ -1,4 +1,4 @@
-#include "Unit5.h"
+#include "ui/qt/Unit5.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -13,12 +13,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "Unit6.h"
-#include "catalogue.h"
-#include "dialogs.h"
-#include "platform.h"
-#include "spin_edit.h"
-#include "window_style.h"
+#include "generator/catalogue.h"
+#include "generator/platform.h"
+#include "ui/qt/Unit6.h"
+#include "ui/qt/dialogs.h"
+#include "ui/qt/spin_edit.h"
+#include "ui/qt/window_style.h"
 
 namespace yarrowin::ui {
 

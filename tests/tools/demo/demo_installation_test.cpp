@@ -1,4 +1,4 @@
-#include "demo_installation.h"
+#include "tools/demo/demo_installation.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "bot_list_run.h"
-#include "catalogue.h"
-#include "install_paths.h"
-#include "io_error.h"
-#include "pcx_reader.h"
-#include "temp_dir.h"
+#include "generator/bot_list_run.h"
+#include "generator/catalogue.h"
+#include "generator/install_paths.h"
+#include "generator/io_error.h"
+#include "tests/support/temp_dir.h"
+#include "tests/tools/demo/pcx_reader.h"
 
 namespace yarrowin::demo {
 namespace {

@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "io_error.h"
-#include "spin_edit.h"
-#include "ui_fixture.h"
+#include "generator/io_error.h"
+#include "tests/ui/qt/ui_fixture.h"
+#include "ui/qt/spin_edit.h"
 
 using yarrowin::testing::FixtureInstallation;
 using yarrowin::testing::ModalUser;

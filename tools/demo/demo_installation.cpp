@@ -1,4 +1,4 @@
-#include "demo_installation.h"
+#include "tools/demo/demo_installation.h"
 
 #include <algorithm>
 #include <array>
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "io_error.h"
-#include "pcx_image.h"
-#include "platform.h"
+#include "generator/io_error.h"
+#include "generator/platform.h"
+#include "tools/demo/pcx_image.h"
 
 namespace yarrowin::demo {
 namespace {

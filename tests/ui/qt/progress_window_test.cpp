@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "Unit6.h"
+#include "ui/qt/Unit6.h"
 
 using yarrowin::ui::TForm6;
 

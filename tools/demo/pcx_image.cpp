@@ -1,4 +1,4 @@
-#include "pcx_image.h"
+#include "tools/demo/pcx_image.h"
 
 #include <algorithm>
 #include <cstddef>

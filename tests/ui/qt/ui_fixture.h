@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "Unit5.h"
-#include "Unit6.h"
-#include "dialogs.h"
-#include "temp_dir.h"
+#include "tests/support/temp_dir.h"
+#include "ui/qt/Unit5.h"
+#include "ui/qt/Unit6.h"
+#include "ui/qt/dialogs.h"
 
 namespace yarrowin::testing {
 

@@ -7,7 +7,7 @@
 #include <exception>
 #include <iostream>
 
-#include "demo_installation.h"
+#include "tools/demo/demo_installation.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,15 +1,15 @@
-#include "Unit6.h"
+#include "ui/qt/Unit6.h"
 
+#include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <algorithm>
 
-#include "window_style.h"
+#include "ui/qt/window_style.h"
 
 namespace yarrowin::ui {
 

@@ -1,4 +1,4 @@
-#include "dialogs.h"
+#include "ui/qt/dialogs.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "window_style.h"
+#include "ui/qt/window_style.h"
 
 namespace yarrowin::ui {
 

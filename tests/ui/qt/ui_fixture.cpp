@@ -1,4 +1,4 @@
-#include "ui_fixture.h"
+#include "tests/ui/qt/ui_fixture.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -12,8 +12,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "spin_edit.h"
-#include "ui_fixture.h"
+#include "tests/ui/qt/ui_fixture.h"
+#include "ui/qt/spin_edit.h"
 
 using yarrowin::testing::FixtureInstallation;
 using yarrowin::testing::Windows;

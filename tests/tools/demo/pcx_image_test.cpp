@@ -1,4 +1,4 @@
-#include "pcx_image.h"
+#include "tools/demo/pcx_image.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "pcx_reader.h"
+#include "tests/tools/demo/pcx_reader.h"
 
 namespace yarrowin::demo {
 namespace {

@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "dialogs.h"
-#include "ui_fixture.h"
+#include "tests/ui/qt/ui_fixture.h"
+#include "ui/qt/dialogs.h"
 
 using yarrowin::testing::ModalUser;
 using yarrowin::ui::ErrorReportText;
