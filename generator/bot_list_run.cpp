@@ -7,6 +7,8 @@
 
 namespace yarrowin {
 
+RunStopped::RunStopped(int reason) : std::runtime_error("The run was stopped"), reason_(reason) {}
+
 std::vector<std::string> ParseNames(std::string_view bytes) {
   // The text ends at the first NUL, as it does for the readers of this format.
   if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) {
@@ -120,6 +122,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
       cancelled = true;
     }
     sink.PumpMessages();
+    if (const int reason = platform::StopRequested()) throw RunStopped(reason);
   }
   file.Write(pending);
   file.Commit();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,19 @@ class ProgressSink {
   virtual void EndProgress() = 0;
 };
 
+/// Thrown by a run that was asked from outside to stop (platform::RequestStop): the list file
+/// is left as it was and the run's new file is removed.
+class RunStopped : public std::runtime_error {
+ public:
+  /// A stop asked for with `reason` (the signal number or other code).
+  explicit RunStopped(int reason);
+  /// The reason the stop was asked for.
+  int reason() const noexcept { return reason_; }
+
+ private:
+  int reason_;
+};
+
 /// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
 /// each; a final break adds no empty name; nothing is trimmed.
 std::vector<std::string> ParseNames(std::string_view bytes);
@@ -61,7 +75,8 @@ extern const std::string kNoModelsNotice;
 /// missing, else writes one line per bot with progress and cancellation through `sink`.
 /// The list file is replaced only when the run ends (finished or cancelled); a failure
 /// leaves it as it was, ends the progress display and throws (IoError for the file system,
-/// NoUsableSkinError, std::invalid_argument for a negative count). `names` receives the
+/// NoUsableSkinError, std::invalid_argument for a negative count, RunStopped when a stop was
+/// asked for during the run). `names` receives the
 /// names loaded by this run.
 void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
                 RandomSource& random, const DirectoryReader& reader,

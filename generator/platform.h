@@ -16,6 +16,16 @@ namespace yarrowin::platform {
 /// where the system cannot tell.
 std::string ExecutablePath(const char* argv0);
 
+/// Makes an interrupt, a termination request or a hang-up (SIGINT, SIGTERM, SIGHUP; on Windows
+/// the console's Ctrl+C, Ctrl+Break and close) ask for a stop instead of ending the process
+/// at once, so a run under way can leave the earlier list file as it was.
+void CatchStopSignals();
+/// Asks the run under way, and the program, to stop; `reason` is the signal number (or
+/// another code above 0). Safe to call from a signal handler or another thread.
+void RequestStop(int reason) noexcept;
+/// The reason of the stop asked for, 0 while none was.
+int StopRequested() noexcept;
+
 /// Whether `path` names an existing file that is not a directory.
 bool FileExists(const std::string& path);
 /// Whether `path` names an existing directory (a link to one counts).

@@ -1,10 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -44,6 +46,28 @@ int RunTimeCode(int system_error) {
       return system_error;
   }
 }
+
+namespace {
+
+volatile std::sig_atomic_t stop_reason = 0;
+
+void OnStopSignal(int signal_number) { stop_reason = signal_number; }
+
+}  // namespace
+
+void CatchStopSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a blocking read or write returns early, so the stop is seen soon.
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    ::sigaction(signal_number, &action, nullptr);
+  }
+}
+
+void RequestStop(int reason) noexcept { stop_reason = reason; }
+
+int StopRequested() noexcept { return stop_reason; }
 
 namespace {
 

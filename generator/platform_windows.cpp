@@ -101,6 +101,33 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 }  // namespace
 
+namespace {
+
+volatile LONG stop_reason = 0;
+
+BOOL WINAPI OnConsoleControl(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+      // The numbers of the POSIX signals of the same meaning, so callers see one set.
+      RequestStop(event == CTRL_CLOSE_EVENT ? 1 : 2);
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+void CatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+void RequestStop(int reason) noexcept { ::InterlockedExchange(&stop_reason, reason); }
+
+int StopRequested() noexcept {
+  return static_cast<int>(::InterlockedCompareExchange(&stop_reason, 0, 0));
+}
+
 std::string ExecutablePath(const char* argv0) {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {

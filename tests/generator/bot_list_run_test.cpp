@@ -14,6 +14,7 @@
 
 #include "generator/catalogue.h"
 #include "generator/io_error.h"
+#include "generator/platform.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
 
@@ -505,6 +506,35 @@ TEST_F(BotListRunTest, FailureInTheMiddleKeepsTheEarlierListFile) {
     EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(c.failing_line));
     EXPECT_EQ(sink_.calls.back(), "EndProgress");
     EXPECT_EQ(sink_.Count("EndProgress"), 1u);
+  }
+}
+
+TEST_F(BotListRunTest, StopAskedForDuringTheRunKeepsTheEarlierListFile) {
+  // Whichever line the stop comes after, the list stays as it was and nothing is left behind.
+  for (const bool list_existed : {true, false}) {
+    SCOPED_TRACE(list_existed ? "list existed" : "no list before");
+    fs::remove(ProgramPath("bots2.txt"));
+    if (list_existed) Program("bots2.txt", kOldList);
+    const std::set<std::string> before = ProgramDirEntries();
+    settings_.bot_count = 5;
+    sink_ = RecordingSink();
+    sink_.on_pump = [](int line) {
+      if (line == 3) platform::RequestStop(15);
+    };
+    ScriptedRandom random = SimpleBots(3);
+    try {
+      Run(random);
+      ADD_FAILURE() << "the run did not stop";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(stopped.reason(), 15);
+    }
+    platform::RequestStop(0);
+    EXPECT_EQ(random.left(), 0u);
+    EXPECT_EQ(fs::exists(ProgramPath("bots2.txt")), list_existed);
+    EXPECT_EQ(ListFile(), list_existed ? kOldList : "");
+    EXPECT_EQ(ProgramDirEntries(), before);
+    EXPECT_EQ(sink_.Count("StepProgress"), 3u);
+    EXPECT_EQ(sink_.calls.back(), "EndProgress");
   }
 }
 
