@@ -1,0 +1,96 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "generator/bot_list_run.h"
+#include "generator/directory_reader.h"
+#include "generator/install_paths.h"
+#include "generator/random_source.h"
+#include "ui/logic/main_window_sink.h"
+#include "ui/logic/views.h"
+
+namespace yarrowin::ui {
+
+/// Whether a file (not a directory) exists at a path; the program's is platform::FileExists.
+using FileProbe = std::function<bool(const std::string& path)>;
+
+/// The rules of the main window, toolkit-free: start-up, the model lists, the two file-name
+/// prompts, Create List and Close. A front-end's handler reads its controls, calls the
+/// handler of the same name here and leaves the rest to it. Whatever a handler throws is
+/// reported here, in the one error box.
+class MainWindowRules {
+ public:
+  /// The rules for the program at `program_path`, reading the game installation through
+  /// `reader` and showing everything through `main` and `progress`. Nothing is read before
+  /// FormShow.
+  MainWindowRules(std::string program_path, MainView& main, ProgressView& progress,
+                  const DirectoryReader& reader = NativeDirectoryReader(),
+                  SteadyClock clock = std::chrono::steady_clock::now, FileProbe file_exists = {});
+
+  /// The main window is shown: the first time in the process, derive the paths, list the
+  /// models, seed the generator and pre-select the default models; later showings do nothing.
+  void FormShow();
+  /// ">>": the selection becomes the whole available list.
+  void SpeedButton8Click();
+  /// ">": appends the available model at `highlighted_row` (-1 for none) unless it is
+  /// selected already, without regard to case.
+  void SpeedButton3Click(int highlighted_row);
+  /// "<": deletes the selected model at `highlighted_row` (-1 for none).
+  void SpeedButton4Click(int highlighted_row);
+  /// "<<": empties the selection.
+  void SpeedButton7Click();
+  /// "..." of "General": asks for the list file name and warns when the file exists.
+  void SpeedButton1Click();
+  /// "..." of "Bot Name File": asks for the names file name and warns when it is missing.
+  void SpeedButton2Click();
+  /// "&Close": asks the main window to close.
+  void SpeedButton6Click();
+  /// "C&reate List": runs the bot list with the settings the controls hold now. Ignored while
+  /// a run is under way.
+  void SpeedButton5Click();
+
+  /// Whether the main window may close now: not while a run is under way. A close asked for
+  /// after the run was cancelled is carried out when the run has ended.
+  bool CloseQuery();
+  /// Whether a run is under way.
+  bool Running() const { return running_; }
+
+  /// The settings a run would read from the controls now.
+  RunSettings CurrentSettings() const;
+  /// The installation paths, derived by FormShow.
+  const InstallPaths& Paths() const { return paths_; }
+  /// The available models (the items of ListBox1), as the file system spells them.
+  const std::vector<std::string>& AvailableModels() const { return available_models_; }
+  /// The selected models (the items of ListBox2).
+  const std::vector<std::string>& SelectedModels() const { return selected_models_; }
+  /// The names of the last run.
+  const std::vector<std::string>& Names() const { return names_; }
+
+  /// Runs `handler`, reporting whatever it throws in the error box, with the main window
+  /// usable again first. A stop asked for from outside ends the program instead.
+  void Handle(const std::function<void()>& handler);
+
+ private:
+  void ReportError(const std::string& text);
+
+  std::string program_path_;
+  MainView& main_;
+  ProgressView& progress_;
+  const DirectoryReader& reader_;
+  FileProbe file_exists_;
+  MainWindowSink sink_;
+
+  InstallPaths paths_;
+  UniformRandom random_;
+  std::vector<std::string> available_models_;
+  std::vector<std::string> selected_models_;
+  std::vector<std::string> names_;  // the names list of the last run
+
+  bool shown_ = false;
+  bool running_ = false;
+  bool close_after_run_ = false;
+};
+
+}  // namespace yarrowin::ui

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "generator/bot_list_run.h"
+#include "ui/logic/views.h"
+
+namespace yarrowin::ui {
+
+/// The clock the sink reads; the program's is std::chrono::steady_clock::now.
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
+/// The counter text of the progress window: "<index> of <count>".
+std::string CounterText(std::int32_t index, std::int32_t count);
+
+/// The main window's ProgressSink: shows notices in message boxes and drives the progress
+/// window. A line costs far less than painting, and handling events costs more than a line
+/// even when none are pending, so the window is painted at most once per `paint_interval`
+/// (always for the first and last line, on cancel and at the end) and events are handled at
+/// most once per `pump_interval` (always after the first line).
+class MainWindowSink final : public ProgressSink {
+ public:
+  /// About one screen refresh.
+  static constexpr std::chrono::nanoseconds kPaintInterval = std::chrono::milliseconds(16);
+  /// Still at once for a person's Cancel.
+  static constexpr std::chrono::nanoseconds kPumpInterval = std::chrono::milliseconds(1);
+
+  /// A sink over the two views, reading `clock`.
+  MainWindowSink(MainView& main, ProgressView& progress,
+                 SteadyClock clock = std::chrono::steady_clock::now,
+                 std::chrono::nanoseconds paint_interval = kPaintInterval,
+                 std::chrono::nanoseconds pump_interval = kPumpInterval);
+
+  void ShowNotice(const std::string& text) override;
+  void BeginProgress(std::int32_t count) override;
+  void StepProgress(std::int32_t index, std::int32_t count) override;
+  bool ProgressOpen() override;
+  void RestoreMainWindow() override;
+  void PumpMessages() override;
+  void EndProgress() override;
+
+ private:
+  void Flush();
+
+  MainView& main_;
+  ProgressView& progress_;
+  SteadyClock clock_;
+  std::chrono::nanoseconds paint_interval_;
+  std::chrono::nanoseconds pump_interval_;
+
+  // What the progress window is to show, handed to it when a paint is due.
+  std::int32_t position_ = 0;
+  std::int32_t index_ = 0;
+  std::int32_t count_ = 0;
+  bool pending_ = false;
+  std::chrono::steady_clock::time_point last_paint_{};
+  std::chrono::steady_clock::time_point last_pump_{};
+  bool first_line_ = true;
+  bool pump_due_ = false;
+};
+
+}  // namespace yarrowin::ui

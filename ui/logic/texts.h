@@ -1,0 +1,38 @@
+#pragma once
+
+// The fixed texts of the two windows and their boxes, shared by every front-end. The texts of
+// the controls stand with their positions in layout.h.
+
+#include <string_view>
+
+namespace yarrowin::ui::text {
+
+/// The application's title: the task bar entry and the caption of every message and error box.
+inline constexpr std::string_view kApplicationTitle = "Yarrowin";
+/// The main window's caption.
+inline constexpr std::string_view kMainWindowCaption =
+    "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+";
+/// The progress window's caption.
+inline constexpr std::string_view kProgressWindowCaption = "Bot Creation";
+
+/// The caption of the input box of both file-name prompts.
+inline constexpr std::string_view kUserEntry = "User Entry";
+/// The prompt for the list file name.
+inline constexpr std::string_view kListFilePrompt = "Please enter Filename of new Bot List";
+/// The prompt for the names file name.
+inline constexpr std::string_view kNamesFilePrompt = "Please enter Filename of Bot name file";
+/// Shown after a list file name is entered whose file exists; the spaces around belong to it.
+inline constexpr std::string_view kOverwriteWarning =
+    " Warning: This file already exists and will be overwritten ";
+/// Shown after a names file name is entered whose file is missing; the spaces belong to it.
+inline constexpr std::string_view kMissingFileWarning = " Warning: This file does not exist! ";
+
+/// The error box's text for something thrown that carries no text of its own.
+inline constexpr std::string_view kUnknownError = "Unknown error";
+/// The error box's text when memory ran out outside the reading of the names file.
+inline constexpr std::string_view kOutOfMemory = "Not enough memory to create the bot list";
+
+/// The counter of the progress window before the first run writes a line.
+inline constexpr std::string_view kInitialCounter = "0 of 0";
+
+}  // namespace yarrowin::ui::text
