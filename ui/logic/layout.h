@@ -112,6 +112,21 @@ inline constexpr std::array<Control, 6> kProgressWindow = {{
     {"SpeedButton1", kSpeedButton, "GroupBox1", 224, 44, 89, 25, "&Cancel"},
 }};
 
+/// The first control id of the main window's controls: a control's id is this plus its index
+/// in kMainWindow, so a front-end and the tools that drive it agree without a table of ids.
+inline constexpr int kMainWindowFirstId = 1000;
+/// The first control id of the progress window's controls (plus the index in kProgressWindow).
+inline constexpr int kProgressWindowFirstId = 2000;
+
+/// The index of the control called `name` in `controls`, -1 when there is none.
+template <std::size_t N>
+constexpr int IndexOf(const std::array<Control, N>& controls, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (controls[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 /// The control called `name` in `controls`; the program ends in a failed check when there is
 /// none, as that is a mistake in the code, never in the user's input.
 template <std::size_t N>
