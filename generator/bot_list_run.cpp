@@ -1,5 +1,6 @@
 #include "generator/bot_list_run.h"
 
+#include <cstring>
 #include <stdexcept>
 
 #include "generator/catalogue.h"
@@ -87,10 +88,78 @@ const std::string kNoModelsNotice =
 
 namespace {
 
-// Picks an entry of a list that is not empty.
-template <typename List>
-const auto& Pick(const List& list, RandomSource& random) {
-  return list[static_cast<std::size_t>(random.RandomIndex(static_cast<std::int32_t>(list.size())))];
+// Lines go out in blocks of a megabyte; a block is handed to the file as it is, without
+// another copy.
+constexpr std::size_t kBlock = 1 << 20;
+// Room past a block for the line that fills it; a longer line makes room for itself.
+constexpr std::size_t kSlack = 64 << 10;
+
+// The output of a run: each line is copied into the block piece by piece.
+class LineWriter {
+ public:
+  explicit LineWriter(platform::ReplacementFile& file)
+      : file_(file), block_(kBlock + kSlack, '\0') {}
+
+  void Append(std::string_view head, std::string_view name, std::string_view middle,
+              std::string_view tail) {
+    const std::size_t size = head.size() + name.size() + middle.size() + tail.size();
+    if (used_ + size > block_.size()) block_.resize(used_ + size);
+    char* at = block_.data() + used_;
+    at = Copy(at, head);
+    at = Copy(at, name);
+    at = Copy(at, middle);
+    Copy(at, tail);
+    used_ += size;
+    if (used_ >= kBlock) Flush();
+  }
+
+  void Flush() {
+    file_.Write(std::string_view(block_.data(), used_));
+    used_ = 0;
+  }
+
+ private:
+  static char* Copy(char* at, std::string_view piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    return at + piece.size();
+  }
+
+  platform::ReplacementFile& file_;
+  std::string block_;
+  std::size_t used_ = 0;
+};
+
+// A bot line is "<dll>" "<name>" "<model>/<skin>" "<source>" "<profile>" and CR LF. Apart
+// from the name it is made of pieces known once the run starts: the head up to the name's
+// opening quote, a middle for each model and skin from the name's closing quote to the
+// profile's opening quote, and a tail for each profile with the line end.
+std::string LineHead(std::string_view dll) {
+  std::string head = "\"";
+  head += dll;
+  head += "\" \"";
+  return head;
+}
+
+std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
+  std::string middle = "\" \"";
+  middle += model;
+  middle += '/';
+  middle += skin;
+  middle += "\" \"";
+  middle += source;
+  middle += "\" \"";
+  return middle;
+}
+
+std::string LineTail(std::string_view profile) {
+  std::string tail(profile);
+  // Every line ends in CR LF on every platform: the bot add-on reads DOS text.
+  tail += "\"\r\n";
+  return tail;
+}
+
+std::int32_t Draw(RandomSource& random, std::size_t size) {
+  return random.RandomIndex(static_cast<std::int32_t>(size));
 }
 
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
@@ -99,21 +168,26 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   const std::int32_t count = settings.bot_count;
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
-  // Lines are gathered into large pieces before they go to the file.
-  constexpr std::size_t kPiece = 1 << 20;
-  std::string pending;
-  pending.reserve(kPiece + 4096);
+
+  const std::string head = LineHead(settings.dll);
+  std::vector<std::string> tails;
+  tails.reserve(settings.profiles.size());
+  for (const std::string& profile : settings.profiles) tails.push_back(LineTail(profile));
+  // The middles of a model are made when it is first drawn, each when its skin first is.
+  std::vector<std::vector<std::string>> middles(settings.selected_models.size());
+
+  LineWriter out(file);
   bool cancelled = false;
   for (std::int32_t index = 0; index < count && !cancelled; ++index) {
     // The draws for one bot come in this order: model with its skins, profile, name.
     const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
-    const std::string& profile = Pick(settings.profiles, random);
-    const std::string& name = Pick(names, random);
-    AppendBotLine(pending, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
-    if (pending.size() >= kPiece) {
-      file.Write(pending);
-      pending.clear();
-    }
+    const std::string& tail = tails[static_cast<std::size_t>(Draw(random, tails.size()))];
+    const std::string_view name = names[static_cast<std::size_t>(Draw(random, names.size()))];
+    std::vector<std::string>& model_middles = middles[drawn.model_index];
+    if (model_middles.empty()) model_middles.resize(catalogue.SkinCount(drawn.model_index));
+    std::string& middle = model_middles[drawn.skin_index];
+    if (middle.empty()) middle = LineMiddle(drawn.model, drawn.skin, settings.source);
+    out.Append(head, name, middle, tail);
 
     sink.StepProgress(index, count);
     // A cancel is seen only after the line that follows it, which is still written.
@@ -124,7 +198,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     sink.PumpMessages();
     if (const int reason = platform::StopRequested()) throw RunStopped(reason);
   }
-  file.Write(pending);
+  out.Flush();
   file.Commit();
 }
 

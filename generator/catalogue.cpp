@@ -166,7 +166,7 @@ ModelAndSkin ModelCatalogue::ChooseModelAndSkin(RandomSource& random) {
         (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
                                                                                  : skins_[model];
     if (const auto skin = ChooseSkin(choices, random)) {
-      return ModelAndSkin{selected_[model], choices.skin_names[*skin]};
+      return ModelAndSkin{selected_[model], choices.skin_names[*skin], model, *skin};
     }
     if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
   }

@@ -67,6 +67,8 @@ class NoUsableSkinError : public std::runtime_error {
 struct ModelAndSkin {
   std::string_view model;
   std::string_view skin;
+  std::size_t model_index = 0;  ///< the model's place in the selection
+  std::size_t skin_index = 0;   ///< the skin's place in the model's skin list
 };
 
 /// The selected models of one run with their skin lists, each read at the model's first draw
@@ -81,6 +83,11 @@ class ModelCatalogue {
   /// Throws IoError when a drawn model's directory cannot be entered, NoUsableSkinError when
   /// no selected model has an acceptable skin.
   ModelAndSkin ChooseModelAndSkin(RandomSource& random);
+
+  /// The number of skin files of the model at `model_index`, once it has been drawn.
+  std::size_t SkinCount(std::size_t model_index) const {
+    return skins_[model_index].skin_names.size();
+  }
 
  private:
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
