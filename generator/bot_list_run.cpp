@@ -1,6 +1,8 @@
 #include "generator/bot_list_run.h"
 
+#include <array>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 
 #include "generator/catalogue.h"
@@ -88,8 +90,9 @@ const std::string kNoModelsNotice =
 
 namespace {
 
-// Lines go out in blocks of a megabyte; a block is handed to the file as it is, without
-// another copy.
+// Lines go out in blocks of a megabyte, each handed to the file as it is, without another
+// copy. A block is written while the next one is filled, so the run costs little more than
+// the writing of its bytes.
 constexpr std::size_t kBlock = 1 << 20;
 // Room past a block for the line that fills it; a longer line makes room for itself.
 constexpr std::size_t kSlack = 64 << 10;
@@ -97,25 +100,35 @@ constexpr std::size_t kSlack = 64 << 10;
 // The output of a run: each line is copied into the block piece by piece.
 class LineWriter {
  public:
-  explicit LineWriter(platform::ReplacementFile& file)
-      : file_(file), block_(kBlock + kSlack, '\0') {}
+  explicit LineWriter(platform::ReplacementFile& file) : file_(file) {
+    for (std::string& block : blocks_) block.assign(kBlock + kSlack, '\0');
+  }
+  // A run that fails or is stopped still waits for the block under way: the file goes next.
+  ~LineWriter() {
+    if (writing_.valid()) writing_.wait();
+  }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
 
   void Append(std::string_view head, std::string_view name, std::string_view middle,
               std::string_view tail) {
+    std::string& block = blocks_[current_];
     const std::size_t size = head.size() + name.size() + middle.size() + tail.size();
-    if (used_ + size > block_.size()) block_.resize(used_ + size);
-    char* at = block_.data() + used_;
+    if (used_ + size > block.size()) block.resize(used_ + size);
+    char* at = block.data() + used_;
     at = Copy(at, head);
     at = Copy(at, name);
     at = Copy(at, middle);
     Copy(at, tail);
     used_ += size;
-    if (used_ >= kBlock) Flush();
+    if (used_ >= kBlock) HandOver();
   }
 
-  void Flush() {
-    file_.Write(std::string_view(block_.data(), used_));
-    used_ = 0;
+  // Writes what is left and waits until every block is in the file; throws the writing's
+  // IoError.
+  void Finish() {
+    HandOver();
+    if (writing_.valid()) writing_.get();
   }
 
  private:
@@ -124,9 +137,22 @@ class LineWriter {
     return at + piece.size();
   }
 
+  // Starts writing the current block once the one before is in the file, and goes on in the
+  // other block. A failure of the block before comes out here.
+  void HandOver() {
+    if (used_ == 0) return;
+    if (writing_.valid()) writing_.get();
+    const std::string_view bytes(blocks_[current_].data(), used_);
+    writing_ = std::async(std::launch::async, [this, bytes] { file_.Write(bytes); });
+    current_ ^= 1u;
+    used_ = 0;
+  }
+
   platform::ReplacementFile& file_;
-  std::string block_;
+  std::array<std::string, 2> blocks_;
+  std::size_t current_ = 0;
   std::size_t used_ = 0;
+  std::future<void> writing_;
 };
 
 // A bot line is "<dll>" "<name>" "<model>/<skin>" "<source>" "<profile>" and CR LF. Apart
@@ -158,12 +184,16 @@ std::string LineTail(std::string_view profile) {
   return tail;
 }
 
-std::int32_t Draw(RandomSource& random, std::size_t size) {
+template <typename Random>
+std::int32_t Draw(Random& random, std::size_t size) {
   return random.RandomIndex(static_cast<std::int32_t>(size));
 }
 
+// `Random` is the run's RandomSource, or the program's own generator, whose draws are then
+// inlined into the loop.
+template <typename Random>
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                RandomSource& random, const DirectoryReader& reader,
+                Random& random, const DirectoryReader& reader,
                 const std::vector<std::string>& names) {
   const std::int32_t count = settings.bot_count;
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
@@ -198,7 +228,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     sink.PumpMessages();
     if (const int reason = platform::StopRequested()) throw RunStopped(reason);
   }
-  out.Flush();
+  out.Finish();
   file.Commit();
 }
 
@@ -237,7 +267,11 @@ void BotListRun(const RunSettings& settings, const InstallPaths& paths, Progress
 
   sink.BeginProgress(settings.bot_count);
   try {
-    WriteLines(settings, paths, sink, random, reader, names);
+    if (auto* uniform = dynamic_cast<UniformRandom*>(&random)) {
+      WriteLines(settings, paths, sink, *uniform, reader, names);
+    } else {
+      WriteLines(settings, paths, sink, random, reader, names);
+    }
   } catch (...) {
     // A failed run still closes the progress window and gives the main window back.
     sink.EndProgress();

@@ -178,6 +178,8 @@ std::string ReadWholeFile(const std::string& path) {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+// Pieces from this size on are written as they come: copying them costs more than the call.
+constexpr std::size_t kDirectSize = 64 << 10;
 
 void WriteAll(int fd, std::string_view bytes);
 
@@ -236,7 +238,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 
 void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
-  if (buffer_.empty() && bytes.size() >= kFlushSize) {
+  if (buffer_.empty() && bytes.size() >= kDirectSize) {
     WriteAll(fd_, bytes);
     return;
   }

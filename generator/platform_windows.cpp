@@ -239,6 +239,8 @@ std::string ReadWholeFile(const std::string& path) {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+// Pieces from this size on are written as they come: copying them costs more than the call.
+constexpr std::size_t kDirectSize = 64 << 10;
 
 // Attributes the list file keeps when it is replaced, as it would when overwritten.
 constexpr DWORD kKeptAttributes =
@@ -321,7 +323,7 @@ void WriteAll(HANDLE file, std::string_view bytes) {
 
 void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
-  if (buffer_.empty() && bytes.size() >= kFlushSize) {
+  if (buffer_.empty() && bytes.size() >= kDirectSize) {
     WriteAll(static_cast<HANDLE>(handle_), bytes);
     return;
   }
