@@ -26,6 +26,9 @@ void RequestStop(int reason) noexcept;
 /// The reason of the stop asked for, 0 while none was.
 int StopRequested() noexcept;
 
+/// Whether the process's standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
 /// Whether `path` names an existing file that is not a directory.
 bool FileExists(const std::string& path);
 /// Whether `path` names an existing directory (a link to one counts).

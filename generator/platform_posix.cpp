@@ -111,6 +111,8 @@ std::string ExecutablePath(const char* argv0) {
   return argv0;
 }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) && !S_ISDIR(st.st_mode);

@@ -142,6 +142,13 @@ std::string ExecutablePath(const char* argv0) {
   return argv0 == nullptr ? std::string() : std::string(argv0);
 }
 
+bool StandardErrorIsTerminal() {
+  // Only a console has a console mode; a pipe or a file does not.
+  DWORD mode = 0;
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  return err != nullptr && err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) != 0;
+}
+
 bool FileExists(const std::string& path) {
   const auto attributes = Attributes(Widen(path));
   return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);

@@ -1,0 +1,75 @@
+#include "ui/cli/console_sink.h"
+
+#include <utility>
+
+namespace yarrowin::cli {
+
+std::string ConsoleNoticeText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r') {
+      shown += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string ProgressLine(std::int32_t position, std::int32_t index, std::int32_t count, int width) {
+  const std::int64_t filled =
+      count > 0 ? std::int64_t{position} * width / std::int64_t{count} : std::int64_t{width};
+  std::string line = "[";
+  for (int i = 0; i < width; ++i) line += i < filled ? '#' : '-';
+  line += "] ";
+  line += std::to_string(index);
+  line += " of ";
+  line += std::to_string(count);
+  return line;
+}
+
+ConsoleSink::ConsoleSink(std::ostream& err, bool terminal, SteadyClock clock)
+    : err_(err), terminal_(terminal), clock_(std::move(clock)) {}
+
+void ConsoleSink::ShowNotice(const std::string& text) {
+  notice_shown_ = true;
+  err_ << ConsoleNoticeText(text) << '\n' << std::flush;
+}
+
+void ConsoleSink::BeginProgress(std::int32_t) {
+  position_ = 0;
+  lines_since_reading_ = 0;
+  drawn_width_ = 0;
+  if (terminal_) start_ = clock_();
+}
+
+void ConsoleSink::StepProgress(std::int32_t index, std::int32_t count) {
+  ++position_;
+  if (!terminal_ || ++lines_since_reading_ < kLinesPerReading) return;
+  lines_since_reading_ = 0;
+  const auto now = clock_();
+  if (now - start_ < kQuietTime) return;
+  if (drawn_width_ > 0 && now - last_draw_ < kRedrawInterval) return;
+  last_draw_ = now;
+  Draw(index, count);
+}
+
+void ConsoleSink::Draw(std::int32_t index, std::int32_t count) {
+  const std::string line = ProgressLine(position_, index, count);
+  // A carriage return goes back to the line's start; spaces cover a longer line before.
+  err_ << '\r' << line;
+  if (line.size() < drawn_width_) err_ << std::string(drawn_width_ - line.size(), ' ');
+  err_ << std::flush;
+  drawn_width_ = line.size();
+}
+
+void ConsoleSink::EndProgress() {
+  if (drawn_width_ == 0) return;
+  err_ << '\r' << std::string(drawn_width_, ' ') << '\r' << std::flush;
+  drawn_width_ = 0;
+}
+
+}  // namespace yarrowin::cli
