@@ -122,11 +122,17 @@ int main(int argc, char** argv) {
   if (run != seconds.end()) {
     std::cout << "bot list run of " << yarrowin::bench::kBots << " bots: " << run->second * 1e3
               << " ms\n";
+    // The target is against the write in blocks; the write a line at a time is for scale.
     for (const char* plain : {"BM_PlainWrite", "BM_PlainWriteBlocks"}) {
       const auto found = seconds.find(plain);
       if (found == seconds.end()) continue;
+      const double ratio = run->second / found->second;
       std::cout << plain << " of the same bytes: " << found->second * 1e3 << " ms; run / write "
-                << run->second / found->second << " (target: at most 4)\n";
+                << ratio;
+      if (std::string(plain) == "BM_PlainWriteBlocks") {
+        std::cout << " (target: at most 1.3)" << (ratio <= 1.3 ? "" : "  MISSED");
+      }
+      std::cout << "\n";
     }
   }
   benchmark::Shutdown();

@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
   using yarrowin::bench::PrintRatio;
   const auto& seconds = reporter.seconds_;
   PrintRatio(seconds, "run of 1000000 bots, windows against headless", "BM_RunThroughWindows",
-             "BM_RunHeadless", 1.5);
+             "BM_RunHeadless", 1.15);
   PrintRatio(seconds, "start-up to the end of FormShow, 2000 models against none",
              "BM_StartUp/2000", "BM_StartUp/0", 1.3);
   // No target of its own: what the windows add without the application object's start.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/install_paths.h"
+
 namespace yarrowin::cli {
 namespace {
 
@@ -71,10 +73,12 @@ TEST(ParseOptionsTest, CommandsAndTheDefaultsOfCreate) {
 }
 
 TEST(ParseOptionsTest, EveryOptionOfCreateInBothSpellings) {
+  // A names file entry with a folder, in the platform's own separator.
+  const std::string names = std::string("lists") + kNativeStyle.separator + "names.lst";
   for (const Args& args :
        {Args{"--create", "--count", "7", "--models", "male,Cyborg", "--list", "my.list.txt",
-             "--names", "lists/names.lst", "--seed", "18446744073709551615", "--verbose"},
-        Args{"--count=7", "--models=male,Cyborg", "--list=my.list.txt", "--names=lists/names.lst",
+             "--names", names, "--seed", "18446744073709551615", "--verbose"},
+        Args{"--count=7", "--models=male,Cyborg", "--list=my.list.txt", "--names=" + names,
              "--seed=18446744073709551615", "--verbose", "--create"}}) {
     const ParsedOptions parsed = ParseOptions(args);
     ASSERT_EQ(parsed.error, "") << args[0];
