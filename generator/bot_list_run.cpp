@@ -96,6 +96,54 @@ namespace {
 constexpr std::size_t kBlock = 1 << 20;
 // Room past a block for the line that fills it; a longer line makes room for itself.
 constexpr std::size_t kSlack = 64 << 10;
+// The fixed pieces of a line are copied in steps of this many bytes, which may read and write
+// up to one step less one byte past a piece's end.
+constexpr std::size_t kStep = 16;
+
+// A piece of a line in a PiecePool.
+struct Piece {
+  std::size_t offset = 0;
+  std::size_t size = 0;  // 0: not made yet (every piece holds quotes)
+};
+
+// The fixed pieces of the lines of one run, each followed by a step's room that may be read.
+class PiecePool {
+ public:
+  Piece Add(std::string_view text) {
+    const Piece piece{bytes_.size(), text.size()};
+    bytes_ += text;
+    bytes_.append(kStep, '\0');
+    return piece;
+  }
+  const char* data() const { return bytes_.data(); }
+
+ private:
+  std::string bytes_;
+};
+
+// Copies a piece of a pool in whole steps.
+inline char* CopyPiece(char* at, const char* pool, Piece piece) {
+  const char* from = pool + piece.offset;
+  for (std::size_t i = 0; i < piece.size; i += kStep) std::memcpy(at + i, from + i, kStep);
+  return at + piece.size;
+}
+
+// Copies a name, reading nothing past its end; short names without a call.
+inline char* CopyName(char* at, std::string_view name) {
+  const std::size_t n = name.size();
+  const char* from = name.data();
+  if (n >= 8 && n <= 16) {
+    // Two copies of 8 that overlap in the middle.
+    std::memcpy(at, from, 8);
+    std::memcpy(at + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + n - 4, from + n - 4, 4);
+  } else {
+    std::memcpy(at, from, n);
+  }
+  return at + n;
+}
 
 // The output of a run: each line is copied into the block piece by piece.
 class LineWriter {
@@ -110,16 +158,17 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  void Append(std::string_view head, std::string_view name, std::string_view middle,
-              std::string_view tail) {
+  // Appends head, name, middle and tail, the three of them pieces of `pool`.
+  void Append(const char* pool, Piece head, std::string_view name, Piece middle, Piece tail) {
     std::string& block = blocks_[current_];
-    const std::size_t size = head.size() + name.size() + middle.size() + tail.size();
-    if (used_ + size > block.size()) block.resize(used_ + size);
+    const std::size_t size = head.size + name.size() + middle.size + tail.size;
+    // The steps of the last piece may write up to a step past the line.
+    if (used_ + size + kStep > block.size()) block.resize(used_ + size + kStep);
     char* at = block.data() + used_;
-    at = Copy(at, head);
-    at = Copy(at, name);
-    at = Copy(at, middle);
-    Copy(at, tail);
+    at = CopyPiece(at, pool, head);
+    at = CopyName(at, name);
+    at = CopyPiece(at, pool, middle);
+    CopyPiece(at, pool, tail);
     used_ += size;
     if (used_ >= kBlock) HandOver();
   }
@@ -132,11 +181,6 @@ class LineWriter {
   }
 
  private:
-  static char* Copy(char* at, std::string_view piece) {
-    std::memcpy(at, piece.data(), piece.size());
-    return at + piece.size();
-  }
-
   // Starts writing the current block once the one before is in the file, and goes on in the
   // other block. A failure of the block before comes out here.
   void HandOver() {
@@ -199,25 +243,35 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
 
-  const std::string head = LineHead(settings.dll);
-  std::vector<std::string> tails;
+  PiecePool pool;
+  const Piece head = pool.Add(LineHead(settings.dll));
+  std::vector<Piece> tails;
   tails.reserve(settings.profiles.size());
-  for (const std::string& profile : settings.profiles) tails.push_back(LineTail(profile));
-  // The middles of a model are made when it is first drawn, each when its skin first is.
-  std::vector<std::vector<std::string>> middles(settings.selected_models.size());
+  for (const std::string& profile : settings.profiles) tails.push_back(pool.Add(LineTail(profile)));
+  // The middles of a model get their places when it is first drawn; each middle is made when
+  // its skin first is.
+  constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> first_middle(settings.selected_models.size(), kNotDrawn);
+  std::vector<Piece> middles;
 
   LineWriter out(file);
   bool cancelled = false;
   for (std::int32_t index = 0; index < count && !cancelled; ++index) {
     // The draws for one bot come in this order: model with its skins, profile, name.
-    const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
-    const std::string& tail = tails[static_cast<std::size_t>(Draw(random, tails.size()))];
+    const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
+    const Piece tail = tails[static_cast<std::size_t>(Draw(random, tails.size()))];
     const std::string_view name = names[static_cast<std::size_t>(Draw(random, names.size()))];
-    std::vector<std::string>& model_middles = middles[drawn.model_index];
-    if (model_middles.empty()) model_middles.resize(catalogue.SkinCount(drawn.model_index));
-    std::string& middle = model_middles[drawn.skin_index];
-    if (middle.empty()) middle = LineMiddle(drawn.model, drawn.skin, settings.source);
-    out.Append(head, name, middle, tail);
+    std::size_t& first = first_middle[drawn.model];
+    if (first == kNotDrawn) {
+      first = middles.size();
+      middles.resize(middles.size() + catalogue.SkinCount(drawn.model));
+    }
+    Piece& middle = middles[first + drawn.skin];
+    if (middle.size == 0) {
+      middle = pool.Add(LineMiddle(catalogue.Model(drawn.model),
+                                   catalogue.Skin(drawn.model, drawn.skin), settings.source));
+    }
+    out.Append(pool.data(), head, name, middle, tail);
 
     sink.StepProgress(index, count);
     // A cancel is seen only after the line that follows it, which is still written.

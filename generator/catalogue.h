@@ -95,6 +95,22 @@ class ModelCatalogue {
   /// no selected model has an acceptable skin.
   template <typename Random>
   ModelAndSkin ChooseModelAndSkin(Random& random) {
+    const SkinIndex drawn = ChooseSkinIndex(random);
+    return ModelAndSkin{selected_[drawn.model], skins_[drawn.model].skin_names[drawn.skin],
+                        drawn.model, drawn.skin};
+  }
+
+  /// Where a drawn model and skin are: the model's place in the selection and the skin's in
+  /// the model's skin list.
+  struct SkinIndex {
+    std::size_t model;
+    std::size_t skin;
+  };
+
+  /// The draws of ChooseModelAndSkin, giving only where the model and skin are: a run that
+  /// has the line pieces of a model and skin ready need not look at their names.
+  template <typename Random>
+  SkinIndex ChooseSkinIndex(Random& random) {
     const auto count = static_cast<std::int32_t>(selected_.size());
     for (;;) {
       const auto model = static_cast<std::size_t>(random.RandomIndex(count));
@@ -102,11 +118,16 @@ class ModelCatalogue {
       const SkinChoices& choices =
           (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
                                                                                    : skins_[model];
-      if (const auto skin = ChooseSkin(choices, random)) {
-        return ModelAndSkin{selected_[model], choices.skin_names[*skin], model, *skin};
-      }
+      if (const auto skin = ChooseSkin(choices, random)) return SkinIndex{model, *skin};
       if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
     }
+  }
+
+  /// The model at `model_index` of the selection.
+  const std::string& Model(std::size_t model_index) const { return selected_[model_index]; }
+  /// The name of the skin at `skin_index` of a drawn model.
+  std::string_view Skin(std::size_t model_index, std::size_t skin_index) const {
+    return skins_[model_index].skin_names[skin_index];
   }
 
   /// The number of skin files of the model at `model_index`, once it has been drawn.
