@@ -1,9 +1,12 @@
 #include "generator/bot_list_run.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstring>
-#include <future>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "generator/catalogue.h"
 #include "generator/platform.h"
@@ -145,18 +148,79 @@ inline char* CopyName(char* at, std::string_view name) {
   return at + n;
 }
 
+// Writes blocks to the file on a thread of its own, one block at a time, while the run fills
+// the next.
+class BlockWriter {
+ public:
+  explicit BlockWriter(platform::ReplacementFile& file)
+      : file_(file), thread_([this] { Work(); }) {}
+  // A run that fails or is stopped still waits for the block under way: the file goes next.
+  ~BlockWriter() { Stop(); }
+  BlockWriter(const BlockWriter&) = delete;
+  BlockWriter& operator=(const BlockWriter&) = delete;
+
+  // Starts writing `bytes` once the block before is in the file; they must stay as they are
+  // until the next Write or Finish returns. A failure of the block before comes out here.
+  void Write(std::string_view bytes) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !pending_; });
+    if (error_) std::rethrow_exception(error_);
+    bytes_ = bytes;
+    pending_ = true;
+    changed_.notify_all();
+  }
+
+  // Waits until every block is in the file; throws the writing's failure.
+  void Finish() {
+    Stop();
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [this] { return pending_ || done_; });
+      if (!pending_) return;
+      const std::string_view bytes = bytes_;
+      lock.unlock();
+      try {
+        if (!error_) file_.Write(bytes);
+      } catch (...) {
+        error_ = std::current_exception();
+      }
+      lock.lock();
+      pending_ = false;
+      changed_.notify_all();
+    }
+  }
+
+  void Stop() {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      changed_.notify_all();
+    }
+    thread_.join();
+  }
+
+  platform::ReplacementFile& file_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::string_view bytes_;
+  bool pending_ = false;
+  bool done_ = false;
+  std::exception_ptr error_;
+  std::thread thread_;  // last: it starts once everything above is there
+};
+
 // The output of a run: each line is copied into the block piece by piece.
 class LineWriter {
  public:
-  explicit LineWriter(platform::ReplacementFile& file) : file_(file) {
+  explicit LineWriter(platform::ReplacementFile& file) : writer_(file) {
     for (std::string& block : blocks_) block.assign(kBlock + kSlack, '\0');
   }
-  // A run that fails or is stopped still waits for the block under way: the file goes next.
-  ~LineWriter() {
-    if (writing_.valid()) writing_.wait();
-  }
-  LineWriter(const LineWriter&) = delete;
-  LineWriter& operator=(const LineWriter&) = delete;
 
   // Appends head, name, middle and tail, the three of them pieces of `pool`.
   void Append(const char* pool, Piece head, std::string_view name, Piece middle, Piece tail) {
@@ -177,26 +241,23 @@ class LineWriter {
   // IoError.
   void Finish() {
     HandOver();
-    if (writing_.valid()) writing_.get();
+    writer_.Finish();
   }
 
  private:
-  // Starts writing the current block once the one before is in the file, and goes on in the
-  // other block. A failure of the block before comes out here.
+  // Hands the current block to the writer and goes on in the other one.
   void HandOver() {
     if (used_ == 0) return;
-    if (writing_.valid()) writing_.get();
-    const std::string_view bytes(blocks_[current_].data(), used_);
-    writing_ = std::async(std::launch::async, [this, bytes] { file_.Write(bytes); });
+    writer_.Write(std::string_view(blocks_[current_].data(), used_));
     current_ ^= 1u;
     used_ = 0;
   }
 
-  platform::ReplacementFile& file_;
+  // Declared first, so that the writer stops before the blocks go.
   std::array<std::string, 2> blocks_;
+  BlockWriter writer_;
   std::size_t current_ = 0;
   std::size_t used_ = 0;
-  std::future<void> writing_;
 };
 
 // A bot line is "<dll>" "<name>" "<model>/<skin>" "<source>" "<profile>" and CR LF. Apart

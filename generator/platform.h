@@ -65,6 +65,7 @@ class ReplacementFile {
 
  private:
   void Flush();
+  void StartWriteBack(std::size_t size);
 
   std::string target_;
   std::string temp_path_;
@@ -73,6 +74,7 @@ class ReplacementFile {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
+  std::size_t written_ = 0;
 #endif
 };
 

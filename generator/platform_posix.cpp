@@ -242,6 +242,7 @@ void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
   if (buffer_.empty() && bytes.size() >= kDirectSize) {
     WriteAll(fd_, bytes);
+    StartWriteBack(bytes.size());
     return;
   }
   buffer_.append(bytes);
@@ -250,7 +251,20 @@ void ReplacementFile::Write(std::string_view bytes) {
 
 void ReplacementFile::Flush() {
   WriteAll(fd_, buffer_);
+  StartWriteBack(buffer_.size());
   buffer_.clear();
+}
+
+void ReplacementFile::StartWriteBack(std::size_t size) {
+#ifdef __linux__
+  // The disk gets the bytes while the rest is made: otherwise the file system writes them
+  // all at the rename that replaces the earlier file. Only a start: nothing waits here, and
+  // a failure shows later in the close or the rename like any other.
+  if (size > 0)
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+  written_ += size;
 }
 
 namespace {
