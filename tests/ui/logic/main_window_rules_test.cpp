@@ -147,7 +147,11 @@ TEST_F(MainWindowRulesTest, PromptsStoreTheNormalisedNameAndWarn) {
        "bots2.txt",
        {overwrite}},
       {"existing names file", false, "botnames.dat", "botnames.dat", {}},
-      {"names file with a path", false, "somewhere/names.lst", "names.lst", {missing}},
+      {"names file with a path",
+       false,
+       std::string("somewhere") + kNativeStyle.separator + "names.lst",
+       "names.lst",
+       {missing}},
       {"empty names entry", false, "", "botnames.dat", {}},
       {"missing names file", false, "other.dat", "other.dat", {missing}},
   };
