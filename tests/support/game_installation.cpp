@@ -15,7 +15,8 @@ std::string Join(std::string_view a, std::string_view b) {
 GameInstallation::GameInstallation(std::string_view program_folder, std::string_view program_name)
     : game_root_(temp_ / "Game"),
       program_dir_(temp_.MakeDir(Join("Game", program_folder))),
-      program_path_(temp_ / Join(Join("Game", program_folder), program_name)) {}
+      program_path_(temp_ / Join(Join("Game", program_folder), program_name)),
+      paths_(DeriveInstallPaths(program_path_)) {}
 
 std::string GameInstallation::ModelsDir() const { return temp_ / "Game/baseq2/players"; }
 

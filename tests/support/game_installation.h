@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/install_paths.h"
 #include "tests/support/temp_dir.h"
 
 namespace yarrowin::testing {
@@ -25,6 +26,8 @@ class GameInstallation {
   const std::string& ProgramDir() const { return program_dir_; }
   /// The game installation (GameRoot).
   const std::string& GameRoot() const { return game_root_; }
+  /// The installation paths the program derives from its path.
+  const InstallPaths& Paths() const { return paths_; }
   /// The folder of the player models.
   std::string ModelsDir() const;
   /// The folder of one model.
@@ -53,6 +56,7 @@ class GameInstallation {
   std::string game_root_;
   std::string program_dir_;
   std::string program_path_;
+  InstallPaths paths_;
 };
 
 }  // namespace yarrowin::testing
