@@ -270,6 +270,7 @@ std::string TForm5::SourceText() const { return ToBytes(Edit1->text()); }
 
 std::vector<std::string> TForm5::ProfileItems() const {
   std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(ListBox4->count()));
   for (int row = 0; row < ListBox4->count(); ++row) {
     items.push_back(ToBytes(ListBox4->item(row)->text()));
   }
