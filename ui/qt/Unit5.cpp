@@ -215,7 +215,9 @@ TForm5::TForm5(std::string program_path, const DirectoryReader& reader, QWidget*
   on_click(SpeedButton5, &TForm5::SpeedButton5Click);
 }
 
-TForm5::~TForm5() { ShowBusy(false); }
+TForm5::~TForm5() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
 
 void TForm5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
