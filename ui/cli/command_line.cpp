@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <iostream>
-#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -13,27 +12,20 @@
 #include "generator/platform.h"
 #include "generator/random_source.h"
 #include "ui/cli/options.h"
-#include "ui/logic/texts.h"
+#include "ui/logic/error_report.h"
 
 namespace yarrowin::cli {
 
 namespace {
-
-// The error box's text for an exception's text: a full stop is added unless the text ends
-// in one or in a character that sorts before it.
-std::string ErrorText(std::string_view text) {
-  std::string shown(text);
-  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
-  return shown;
-}
 
 int UsageError(const CliEnvironment& environment, const std::string& reason) {
   environment.err << "yarrowin: " << reason << "\n\n" << kUsage << std::flush;
   return kStatusUsage;
 }
 
-int Failure(const CliEnvironment& environment, std::string_view text) {
-  environment.err << ErrorText(text) << '\n' << std::flush;
+// The error box's text for what the run threw.
+int Failure(const CliEnvironment& environment, const std::exception_ptr& error) {
+  environment.err << ui::ErrorReportText(error) << '\n' << std::flush;
   return kStatusFailed;
 }
 
@@ -147,12 +139,8 @@ int RunCommandLine(const std::vector<std::string>& args, const CliEnvironment& e
   } catch (const RunStopped&) {
     environment.err << "Stopped: the list file was left as it was.\n" << std::flush;
     return kStatusStopped;
-  } catch (const std::bad_alloc&) {
-    return Failure(environment, ui::text::kOutOfMemory);
-  } catch (const std::exception& error) {
-    return Failure(environment, error.what());
   } catch (...) {
-    return Failure(environment, ui::text::kUnknownError);
+    return Failure(environment, std::current_exception());
   }
 }
 

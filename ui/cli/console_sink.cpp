@@ -2,22 +2,9 @@
 
 #include <utility>
 
-namespace yarrowin::cli {
+#include "ui/logic/error_report.h"
 
-std::string ConsoleNoticeText(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r') {
-      shown += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
+namespace yarrowin::cli {
 
 std::string ProgressLine(std::int32_t position, std::int32_t index, std::int32_t count, int width) {
   const std::int64_t filled =
@@ -36,7 +23,7 @@ ConsoleSink::ConsoleSink(std::ostream& err, bool terminal, SteadyClock clock)
 
 void ConsoleSink::ShowNotice(const std::string& text) {
   notice_shown_ = true;
-  err_ << ConsoleNoticeText(text) << '\n' << std::flush;
+  err_ << ui::DisplayedNoticeText(text) << '\n' << std::flush;
 }
 
 void ConsoleSink::BeginProgress(std::int32_t) {

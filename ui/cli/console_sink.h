@@ -14,15 +14,13 @@ namespace yarrowin::cli {
 /// The clock the console reads; the program's is std::chrono::steady_clock::now.
 using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
-/// A notice as the console shows it: every CR, LF or CR LF becomes one line break.
-std::string ConsoleNoticeText(std::string_view text);
-
 /// The progress line: a bar of `width` marks filled to `position` of `count`, then the
 /// counter "<index> of <count>" as the progress window shows it.
 std::string ProgressLine(std::int32_t position, std::int32_t index, std::int32_t count,
                          int width = 30);
 
-/// The run's ProgressSink on a console: notices go to standard error; on a terminal a run
+/// The run's ProgressSink on a console: notices go to standard error, each line break (CR,
+/// LF or CR LF) shown as one; on a terminal a run
 /// that lasts longer than kQuietTime shows one progress line, redrawn at most once per
 /// kRedrawInterval and removed at the end; elsewhere nothing but the notices is written.
 class ConsoleSink final : public ProgressSink {

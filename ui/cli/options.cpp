@@ -1,9 +1,9 @@
 #include "ui/cli/options.h"
 
 #include <charconv>
-#include <limits>
 
 #include "generator/install_paths.h"
+#include "ui/logic/bot_count.h"
 
 namespace yarrowin::cli {
 
@@ -38,32 +38,13 @@ bool IsBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-std::string_view Trimmed(std::string_view text) {
+// Whether `text` is a way of writing 0 as the spin edit reads it: blanks around an optional
+// sign and zeros.
+bool SpellsZero(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
-
-// An optional sign and decimal digits within the 32-bit range, blanks around allowed.
-std::optional<std::int32_t> ReadInteger(std::string_view text) {
-  std::string_view digits = Trimmed(text);
-  bool negative = false;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    negative = digits.front() == '-';
-    digits.remove_prefix(1);
-  }
-  if (digits.empty()) return std::nullopt;
-  std::int64_t magnitude = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) {
-      return std::nullopt;
-    }
-  }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  return !text.empty() && text.find_first_not_of('0') == std::string_view::npos;
 }
 
 std::optional<std::uint64_t> ReadSeed(std::string_view text) {
@@ -120,7 +101,12 @@ ParsedOptions Error(std::string text) {
 
 }  // namespace
 
-std::optional<std::int32_t> ReadCount(std::string_view text) { return ReadInteger(text); }
+std::optional<std::int32_t> ReadCount(std::string_view text) {
+  // The spin edit reads every text that is no number as 0; here only a written 0 is one.
+  const std::int32_t count = ui::ReadInteger(text);
+  if (count == 0 && !SpellsZero(text)) return std::nullopt;
+  return count;
+}
 
 std::vector<std::string> SplitModels(std::string_view value) {
   std::vector<std::string> models;

@@ -11,12 +11,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-TEST(ConsoleNoticeTextTest, EveryLineBreakBecomesOne) {
-  EXPECT_EQ(ConsoleNoticeText("ERROR: x!\r\rRandom"), "ERROR: x!\n\nRandom");
-  EXPECT_EQ(ConsoleNoticeText("a\r\nb\nc\n\rd"), "a\nb\nc\n\nd");
-  EXPECT_EQ(ConsoleNoticeText("no break"), "no break");
-}
-
 TEST(ProgressLineTest, BarFilledToThePositionThenTheWindowsCounter) {
   EXPECT_EQ(ProgressLine(0, 0, 10, 10), "[----------] 0 of 10");
   EXPECT_EQ(ProgressLine(5, 4, 10, 10), "[#####-----] 4 of 10");
@@ -46,9 +40,9 @@ TEST(ConsoleSinkTest, NoticesGoToTheErrorStreamAndMarkTheRunRefused) {
   SinkFixture fixture(false);
   EXPECT_FALSE(fixture.sink.NoticeShown());
   fixture.sink.ShowNotice("ERROR: a\r\rb");
-  fixture.sink.ShowNotice("ERROR: c");
+  fixture.sink.ShowNotice("ERROR: c\r\nd");
   EXPECT_TRUE(fixture.sink.NoticeShown());
-  EXPECT_EQ(fixture.err.str(), "ERROR: a\n\nb\nERROR: c\n");
+  EXPECT_EQ(fixture.err.str(), "ERROR: a\n\nb\nERROR: c\nd\n");
   EXPECT_TRUE(fixture.sink.ProgressOpen());
 }
 
