@@ -9,15 +9,14 @@
 #include <vector>
 
 #include "generator/platform.h"
-#include "tests/support/temp_dir.h"
+#include "tests/support/game_installation.h"
 #include "ui/cli/options.h"
 
 namespace yarrowin::cli {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFileBytes;
-using testing::TempDir;
+using testing::GameInstallation;
 using Args = std::vector<std::string>;
 
 struct Result {
@@ -47,43 +46,32 @@ std::string ModelOf(const std::string& line) {
 // and the program in Game/tool.
 class CommandLineTest : public ::testing::Test {
  protected:
-  CommandLineTest() {
-    Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx"});
-    Model("cyborg", {"oni911.pcx", "weapon.pcx"});
-    Model("Ninja", {"shadow.PCX", "Shadow_I.pcx", "blade.pcx"});
-    dir_.MakeDir("Game/baseq2/players/crakhor");
-    Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\n");
+  CommandLineTest() : game_("tool") {
+    game_.AddModel("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx"});
+    game_.AddModel("cyborg", {"oni911.pcx", "weapon.pcx"});
+    game_.AddModel("Ninja", {"shadow.PCX", "Shadow_I.pcx", "blade.pcx"});
+    game_.AddModel("crakhor", {});
+    game_.WriteProgramFile("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\n");
   }
 
-  void Model(const std::string& name, const std::vector<std::string>& files) const {
-    for (const std::string& file : files) {
-      dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
-    }
-  }
-  std::string ProgramFile(const std::string& name) const { return dir_ / ("Game/tool/" + name); }
+  std::string ProgramFile(const std::string& name) const { return game_.ProgramFilePath(name); }
   void Program(const std::string& name, const std::string& bytes) const {
-    dir_.WriteFile("Game/tool/" + name, bytes);
+    game_.WriteProgramFile(name, bytes);
   }
   std::string ListFile(const std::string& name = "bots2.txt") const {
-    return ReadFileBytes(ProgramFile(name));
+    return game_.ProgramFile(name).value_or("(no file)");
   }
-  std::set<std::string> ProgramDirEntries() const {
-    std::set<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(dir_ / "Game/tool")) {
-      entries.insert(entry.path().filename().string());
-    }
-    return entries;
-  }
+  std::set<std::string> ProgramDirEntries() const { return game_.ProgramDirEntries(); }
 
   Result Run(const Args& args) const {
     std::ostringstream out;
     std::ostringstream err;
-    const CliEnvironment environment{ProgramFile("yarrowin"), out, err, false};
+    const CliEnvironment environment{game_.ProgramPath(), out, err, false};
     const int status = RunCommandLine(args, environment);
     return {status, out.str(), err.str()};
   }
 
-  TempDir dir_;
+  GameInstallation game_;
 };
 
 TEST_F(CommandLineTest, CreateWritesFiftyBotsOfTheDefaultModelsAndPrintsNothing) {
@@ -165,7 +153,7 @@ TEST_F(CommandLineTest, RefusedRunsShowTheNoticesAndKeepTheListFile) {
   // Both notices, the names one first; the directory as the window shows it.
   result = Run({"--create", "--names", "missing.dat", "--models="});
   EXPECT_EQ(result.status, kStatusRefused);
-  const InstallPaths paths = DeriveInstallPaths(ProgramFile("yarrowin"));
+  const InstallPaths& paths = game_.Paths();
   const std::string shown_dir =
       paths.style.names_ignore_case ? AsciiLower(paths.program_dir) : paths.program_dir;
   EXPECT_EQ(result.err, "ERROR: Could not load Bot names list!\n\n" + shown_dir +
@@ -225,7 +213,7 @@ TEST_F(CommandLineTest, ListModelsCountsTheUsableSkins) {
   EXPECT_EQ(result.out, "crakhor 0\ncyborg 1\nmale 2\nNinja 2\n");
   EXPECT_EQ(result.err, "");
 
-  fs::remove_all(dir_ / "Game/baseq2");
+  fs::remove_all(game_.GameRoot() + kNativeStyle.separator + "baseq2");
   EXPECT_EQ(Run({"--list-models"}).out, "");
 }
 
