@@ -63,6 +63,7 @@ void BM_BotListRun(benchmark::State& state) {
   random.Seed(2);
   std::vector<std::string> names;
   for (auto _ : state) {
+    SettleDisk(state);
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -73,6 +74,7 @@ void BM_PlainWrite(benchmark::State& state) {
   const std::vector<std::string>& lines = RunLines();
   const std::string path = Installation().ProgramFile("plain.txt");
   for (auto _ : state) {
+    SettleDisk(state);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
       state.SkipWithError("cannot create the plain file");
@@ -91,6 +93,7 @@ void BM_PlainWriteBlocks(benchmark::State& state) {
   const std::string path = Installation().ProgramFile("plain.txt");
   constexpr std::size_t kBlock = 1 << 20;
   for (auto _ : state) {
+    SettleDisk(state);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
       state.SkipWithError("cannot create the plain file");

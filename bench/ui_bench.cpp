@@ -65,6 +65,7 @@ void BM_RunHeadless(benchmark::State& state) {
   random.SeedFromClock();
   std::vector<std::string> names;
   for (auto _ : state) {
+    SettleDisk(state);
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }
   state.SetItemsProcessed(state.iterations() * kBots);
@@ -83,6 +84,7 @@ void BM_RunThroughWindows(benchmark::State& state) {
   form5.SpeedButton8->click();  // every model, as the headless run has
   form5.SpinEdit1->SetValue(kBots);
   for (auto _ : state) {
+    SettleDisk(state);
     form5.SpeedButton5->click();
   }
   if (boxes.count != 0) state.SkipWithError("a box came up during the run");

@@ -113,8 +113,10 @@ TEST_F(CommandLineTest, AnUnknownModelIsAUsageErrorThatNamesIt) {
 
 TEST_F(CommandLineTest, CountListAndNamesOptionsAreUsed) {
   Program("other.names", "Zed\n");
-  const Result result = Run(
-      {"--create", "--count", "3", "--list", "my.list.txt", "--names", "elsewhere/other.names"});
+  // The names file is always beside the program: a folder in its entry is dropped.
+  const std::string names = std::string("elsewhere") + kNativeStyle.separator + "other.names";
+  const Result result =
+      Run({"--create", "--count", "3", "--list", "my.list.txt", "--names", names});
   ASSERT_EQ(result.status, kStatusDone) << result.err;
   const std::vector<std::string> lines = Lines(ListFile("my.txt"));
   ASSERT_EQ(lines.size(), 3u);
