@@ -259,7 +259,7 @@ class BotListRunTest : public ::testing::Test {
   InstallPaths paths_;
   RunSettings settings_;
   RecordingSink sink_;
-  Strings names_;
+  NameList names_;
 };
 
 TEST_F(BotListRunTest, WritesTheBytesOfTheScriptedDraws) {

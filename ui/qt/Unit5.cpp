@@ -240,6 +240,10 @@ void TForm5::Handle(Handler&& handler) {
   // The one place where whatever leaves a handler is reported; Qt must never see it.
   try {
     handler();
+  } catch (const RunStopped& stopped) {
+    // Asked from outside to stop: the run left the earlier list as it was; no box, the
+    // program ends.
+    QCoreApplication::exit(128 + stopped.reason());
   } catch (const std::exception& error) {
     ReportError(QString::fromLocal8Bit(error.what()));
   } catch (...) {

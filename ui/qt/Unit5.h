@@ -82,7 +82,7 @@ class TForm5 : public QWidget, public ProgressSink {
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return selected_models_; }
   /// The names of the last run.
-  const std::vector<std::string>& Names() const { return names_; }
+  const NameList& Names() const { return names_; }
   /// The settings a run would read from the controls now.
   RunSettings CurrentSettings() const;
 
@@ -128,7 +128,7 @@ class TForm5 : public QWidget, public ProgressSink {
   UniformRandom random_;
   std::vector<std::string> available_models_;
   std::vector<std::string> selected_models_;
-  std::vector<std::string> names_;  // the names list of the last run
+  NameList names_;  // the names list of the last run
 
   bool shown_ = false;
   bool running_ = false;
