@@ -22,7 +22,8 @@ int main(int argc, char* argv[]) {
   // sees it first and ends through the main window's error handling, which exits the same way.
   QTimer stop_watch;
   QObject::connect(&stop_watch, &QTimer::timeout, [] {
-    if (const int reason = yarrowin::platform::StopRequested()) QCoreApplication::exit(128 + reason);
+    if (const int reason = yarrowin::platform::StopRequested())
+      QCoreApplication::exit(128 + reason);
   });
   stop_watch.start(50);
 

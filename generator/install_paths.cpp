@@ -109,8 +109,9 @@ bool IsWindowsDeviceName(std::string_view file_name) {
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   const std::string lower = AsciiLower(stem);
   if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
-  return lower.size() == 4 && (lower.compare(0, 3, "com") == 0 || lower.compare(0, 3, "lpt") == 0) &&
-         lower[3] >= '1' && lower[3] <= '9';
+  return lower.size() == 4 &&
+         (lower.compare(0, 3, "com") == 0 || lower.compare(0, 3, "lpt") == 0) && lower[3] >= '1' &&
+         lower[3] <= '9';
 }
 
 }  // namespace yarrowin

@@ -41,7 +41,9 @@ class NameList {
 
   /// The bytes the list holds on the heap: text and offsets.
   std::size_t HeapBytes() const noexcept {
-    return text_.capacity() + ends_.capacity() * sizeof(std::uint32_t);
+    // A short text lives inside the string itself.
+    const std::size_t text = text_.capacity() > std::string().capacity() ? text_.capacity() : 0;
+    return text + ends_.capacity() * sizeof(std::uint32_t);
   }
 
   /// Walks the names in file order.

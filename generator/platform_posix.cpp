@@ -192,7 +192,7 @@ std::string ReadText(const std::string& path) {
     if (nul != std::string_view::npos) break;
   }
   // A NUL early in a large file leaves room that is not needed.
-  if (text.capacity() > text.size() + kFirstPiece) text.shrink_to_fit();
+  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.shrink_to_fit();
   return text;
 }
 
@@ -276,8 +276,8 @@ void RemoveLeftovers(const std::string& dir, const std::string& stem) {
                      IsSuffixChar)) {
       continue;
     }
-    Fd file(::openat(dir_fd, item->d_name,
-                     O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    Fd file(
+        ::openat(dir_fd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
     if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
@@ -291,8 +291,7 @@ void RemoveLeftovers(const std::string& dir, const std::string& stem) {
 }
 
 std::string RandomSuffix() {
-  static constexpr char kChars[] =
-      "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
   static std::mt19937 engine(std::random_device{}());
   std::uniform_int_distribution<int> pick(0, 61);
   std::string suffix(kSuffixLength, '0');
@@ -331,8 +330,8 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
   }
 
   const std::string dir = DirectoryOf(target_);
-  const std::string stem =
-      NewFileStem(target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1));
+  const std::string stem = NewFileStem(
+      target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1));
   RemoveLeftovers(dir, stem);
 
   // The unnamed file is linked in through /proc when committed.

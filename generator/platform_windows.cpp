@@ -250,7 +250,7 @@ std::string ReadText(const std::string& path) {
     if (nul != std::string_view::npos) break;
   }
   // A NUL early in a large file leaves room that is not needed.
-  if (text.capacity() > text.size() + kFirstPiece) text.shrink_to_fit();
+  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.shrink_to_fit();
   return text;
 }
 
