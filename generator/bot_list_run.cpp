@@ -15,7 +15,7 @@ NamesTooLarge::NamesTooLarge(const std::string& names_file_name)
 
 NameList ParseNames(std::string_view bytes) {
   // Only the text before a NUL is kept.
-  return NameList::FromText(std::string(bytes.substr(0, bytes.find('\0'))));
+  return NameList::FromText(TextBuffer(bytes.substr(0, bytes.find('\0'))));
 }
 
 NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }

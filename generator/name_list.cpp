@@ -27,40 +27,49 @@ std::size_t CountNames(std::string_view text) {
 
 }  // namespace
 
-NameList NameList::FromText(std::string text) {
+NameList NameList::FromText(TextBuffer text) {
   // The text ends at the first NUL, as it does for the readers of this format.
-  if (const auto nul = text.find('\0'); nul != std::string::npos) {
-    text.resize(nul);
-    text.shrink_to_fit();
+  if (const auto nul = text.view().find('\0'); nul != std::string_view::npos) {
+    text.Truncate(nul);
+    text.ShrinkToFit();
   }
-  if (text.size() > kMaxTextBytes) throw std::bad_alloc();
-  const std::size_t count = CountNames(text);
+  const std::string_view bytes = text.view();
+  if (bytes.size() > kMaxTextBytes) throw std::bad_alloc();
+  const std::size_t count = CountNames(bytes);
   if (count > kMaxNames) throw std::bad_alloc();
 
   NameList list;
   // Counted first so the offsets take exactly 4 bytes a name.
-  list.ends_.reserve(count);
-  const std::size_t n = text.size();
+  if (count > 0) {
+    list.ends_.reset(static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t))));
+    if (!list.ends_) throw std::bad_alloc();
+  }
+  std::uint32_t* end = list.ends_.get();
+  const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
-    const char c = text[i];
+    const char c = bytes[i];
     if (c != '\r' && c != '\n') {
       ++i;
       continue;
     }
-    list.ends_.push_back(static_cast<std::uint32_t>(i));
+    *end++ = static_cast<std::uint32_t>(i);
     // CR LF is one break; LF CR is two.
-    if (c == '\r' && i + 1 < n && text[i + 1] == '\n') ++i;
+    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
     ++i;
   }
-  if (list.ends_.size() < count) list.ends_.push_back(static_cast<std::uint32_t>(n));
+  if (static_cast<std::size_t>(end - list.ends_.get()) < count) {
+    *end = static_cast<std::uint32_t>(n);
+  }
+  list.count_ = count;
   list.text_ = std::move(text);
   return list;
 }
 
 void NameList::clear() noexcept {
-  std::string().swap(text_);
-  std::vector<std::uint32_t>().swap(ends_);
+  text_ = TextBuffer();
+  ends_.reset();
+  count_ = 0;
 }
 
 std::vector<std::string> NameList::ToStrings() const {

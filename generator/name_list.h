@@ -2,16 +2,21 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <iosfwd>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "generator/text_buffer.h"
+
 namespace yarrowin {
 
 /// The names of a names file, held as the file's text and one 32-bit end offset per name,
-/// so a list takes the text's size plus 4 bytes a name.
+/// so a list takes the text's size plus 4 bytes a name. Memory the system refuses comes
+/// back as std::bad_alloc.
 class NameList {
  public:
   /// The most bytes of text a list holds (its offsets are 32 bits).
@@ -24,26 +29,24 @@ class NameList {
 
   /// Splits `text` into names: a NUL ends the text; CR, LF and CR LF are one break each; a
   /// final break adds no empty name; nothing is trimmed. Throws std::bad_alloc when the text
-  /// or its names are more than a list holds.
-  static NameList FromText(std::string text);
+  /// or its names are more than a list holds or than memory holds.
+  static NameList FromText(TextBuffer text);
 
   /// The number of names.
-  std::size_t size() const noexcept { return ends_.size(); }
+  std::size_t size() const noexcept { return count_; }
   /// Whether there are no names.
-  bool empty() const noexcept { return ends_.empty(); }
+  bool empty() const noexcept { return count_ == 0; }
   /// The name at `index` (below size()), valid while the list lives unchanged.
   std::string_view operator[](std::size_t index) const noexcept {
     const std::size_t begin = index == 0 ? 0 : NextBegin(ends_[index - 1]);
-    return std::string_view(text_).substr(begin, ends_[index] - begin);
+    return text_.view().substr(begin, ends_[index] - begin);
   }
   /// Drops every name and gives the memory back.
   void clear() noexcept;
 
   /// The bytes the list holds on the heap: text and offsets.
   std::size_t HeapBytes() const noexcept {
-    // A short text lives inside the string itself.
-    const std::size_t text = text_.capacity() > std::string().capacity() ? text_.capacity() : 0;
-    return text + ends_.capacity() * sizeof(std::uint32_t);
+    return text_.capacity() + count_ * sizeof(std::uint32_t);
   }
 
   /// Walks the names in file order.
@@ -89,12 +92,18 @@ class NameList {
  private:
   // A name ends at a break; the next begins after it, and CR LF is one break of two bytes.
   std::size_t NextBegin(std::uint32_t end) const noexcept {
-    const bool crlf = text_[end] == '\r' && end + 1u < text_.size() && text_[end + 1u] == '\n';
+    const std::string_view text = text_.view();
+    const bool crlf = text[end] == '\r' && end + 1u < text.size() && text[end + 1u] == '\n';
     return std::size_t{end} + (crlf ? 2u : 1u);
   }
 
-  std::string text_;
-  std::vector<std::uint32_t> ends_;
+  struct Free {
+    void operator()(std::uint32_t* p) const noexcept { std::free(p); }
+  };
+
+  TextBuffer text_;
+  std::unique_ptr<std::uint32_t[], Free> ends_;
+  std::size_t count_ = 0;
 };
 
 /// Whether the list holds exactly these names, in this order.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/directory_reader.h"
+#include "generator/text_buffer.h"
 
 namespace yarrowin::platform {
 
@@ -47,7 +48,7 @@ int RunTimeCode(int system_error);
 /// it cannot be opened (or is no regular file), IoError with the run-time text when reading
 /// fails, std::bad_alloc when the text does not fit in memory, and RunStopped when a stop is
 /// asked for while a read waits.
-std::string ReadText(const std::string& path);
+TextBuffer ReadText(const std::string& path);
 
 /// How a ReplacementFile makes its new file.
 enum class NewFile {

@@ -157,7 +157,7 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
-std::string ReadText(const std::string& path) {
+TextBuffer ReadText(const std::string& path) {
   const std::string cannot_open = "Cannot open file " + path;
   // O_NONBLOCK keeps a FIFO of that name from blocking the program for ever.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -171,8 +171,8 @@ std::string ReadText(const std::string& path) {
   // more than the file's size.
   constexpr std::size_t kFirstPiece = 1 << 20;
   const auto file_size = static_cast<std::size_t>(st.st_size);
-  std::string text;
-  text.reserve(std::min(file_size, kFirstPiece));
+  TextBuffer text;
+  text.Reserve(std::min(file_size, kFirstPiece));
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
@@ -186,13 +186,13 @@ std::string ReadText(const std::string& path) {
     const std::size_t nul = piece.find('\0');
     const std::string_view kept = piece.substr(0, nul);
     if (text.size() + kept.size() > text.capacity() && text.capacity() < file_size) {
-      text.reserve(file_size);
+      text.Reserve(file_size);
     }
-    text.append(kept);
+    text.Append(kept);
     if (nul != std::string_view::npos) break;
   }
   // A NUL early in a large file leaves room that is not needed.
-  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.shrink_to_fit();
+  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.ShrinkToFit();
   return text;
 }
 

@@ -214,7 +214,7 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
-std::string ReadText(const std::string& path) {
+TextBuffer ReadText(const std::string& path) {
   const std::string cannot_open = "Cannot open file " + path;
   // Other programs may keep reading or writing the names file meanwhile; one that holds it
   // without sharing makes the open fail.
@@ -233,8 +233,8 @@ std::string ReadText(const std::string& path) {
   if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     file_size = static_cast<std::size_t>(size.QuadPart);
   }
-  std::string text;
-  text.reserve(std::min(file_size, kFirstPiece));
+  TextBuffer text;
+  text.Reserve(std::min(file_size, kFirstPiece));
   char chunk[1 << 16];
   for (;;) {
     DWORD read = 0;
@@ -244,13 +244,13 @@ std::string ReadText(const std::string& path) {
     const std::size_t nul = piece.find('\0');
     const std::string_view kept = piece.substr(0, nul);
     if (text.size() + kept.size() > text.capacity() && text.capacity() < file_size) {
-      text.reserve(file_size);
+      text.Reserve(file_size);
     }
-    text.append(kept);
+    text.Append(kept);
     if (nul != std::string_view::npos) break;
   }
   // A NUL early in a large file leaves room that is not needed.
-  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.shrink_to_fit();
+  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.ShrinkToFit();
   return text;
 }
 

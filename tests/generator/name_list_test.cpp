@@ -20,7 +20,7 @@ namespace {
 using Strings = std::vector<std::string>;
 
 TEST(NameListTest, IndexAndIterationGiveTheNamesInFileOrder) {
-  const NameList list = NameList::FromText("Alpha\r\n\r\nBr avo\n\rCharlie\rDelta");
+  const NameList list = NameList::FromText(TextBuffer("Alpha\r\n\r\nBr avo\n\rCharlie\rDelta"));
   const Strings expected = {"Alpha", "", "Br avo", "", "Charlie", "Delta"};
   ASSERT_EQ(list.size(), expected.size());
   EXPECT_FALSE(list.empty());
@@ -29,6 +29,30 @@ TEST(NameListTest, IndexAndIterationGiveTheNamesInFileOrder) {
   for (const std::string_view name : list) walked.emplace_back(name);
   EXPECT_EQ(walked, expected);
   EXPECT_EQ(list.ToStrings(), expected);
+}
+
+TEST(TextBufferTest, KeepsItsBytesAcrossGrowingTruncatingAndShrinking) {
+  TextBuffer buffer;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string piece = std::to_string(i) + std::string(1, '\0') + "|";
+    buffer.Append(piece);
+    expected += piece;
+  }
+  EXPECT_EQ(buffer.view(), expected);
+  EXPECT_GE(buffer.capacity(), buffer.size());
+  buffer.Truncate(100);
+  buffer.Truncate(1000);  // never longer again
+  EXPECT_EQ(buffer.view(), expected.substr(0, 100));
+  buffer.ShrinkToFit();
+  EXPECT_EQ(buffer.capacity(), 100u);
+  EXPECT_EQ(buffer.view(), expected.substr(0, 100));
+  TextBuffer moved(std::move(buffer));
+  EXPECT_EQ(moved.view(), expected.substr(0, 100));
+  EXPECT_EQ(buffer.size(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
+  moved.Truncate(0);
+  moved.ShrinkToFit();
+  EXPECT_EQ(moved.capacity(), 0u);
 }
 
 TEST(NameListTest, EqualityAndPrinting) {

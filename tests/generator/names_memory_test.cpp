@@ -1,11 +1,12 @@
-// A run whose names file does not fit in memory. The test program replaces operator new so
-// that, while a limit is set, a request above it fails as it does when memory runs out.
+// A run whose names file does not fit in the memory the process may take: under
+// AddressSanitizer its own limit on one request, elsewhere on POSIX a limit of the address
+// space set for the test's span.
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <new>
 #include <set>
 #include <string>
@@ -15,35 +16,17 @@
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
 
-namespace {
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
-// The largest request that succeeds; 0 while there is no limit.
-std::atomic<std::size_t> request_limit{0};
-
-void* Allocate(std::size_t size) {
-  const std::size_t limit = request_limit.load();
-  if (limit != 0 && size > limit) return nullptr;
-  return std::malloc(size == 0 ? 1 : size);
+#if defined(__SANITIZE_ADDRESS__)
+#define YARROWIN_ASAN 1
+// Requests above 16 MiB are refused (malloc gives null) from the start of this program.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=16";
 }
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+#endif
 
 namespace yarrowin {
 namespace {
@@ -66,13 +49,47 @@ class CountingSink final : public ProgressSink {
   void EndProgress() override { ++calls; }
 };
 
-// Sets a limit for one scope.
-class RequestLimit {
+// Lets the process take at most about 16 MiB more while it lives.
+class MemoryLimit {
  public:
-  explicit RequestLimit(std::size_t bytes) { request_limit = bytes; }
-  ~RequestLimit() { request_limit = 0; }
-  RequestLimit(const RequestLimit&) = delete;
-  RequestLimit& operator=(const RequestLimit&) = delete;
+  MemoryLimit() {
+#if !defined(YARROWIN_ASAN) && !defined(_WIN32)
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long long kib = 0;
+    while (status >> key) {
+      if (key == "VmSize:") {
+        status >> kib;
+        break;
+      }
+    }
+    ::getrlimit(RLIMIT_AS, &saved_);
+    rlimit limited = saved_;
+    limited.rlim_cur = static_cast<rlim_t>(kib + (16 << 10)) * 1024;
+    active_ = kib > 0 && ::setrlimit(RLIMIT_AS, &limited) == 0;
+#endif
+  }
+  ~MemoryLimit() {
+#if !defined(YARROWIN_ASAN) && !defined(_WIN32)
+    if (active_) ::setrlimit(RLIMIT_AS, &saved_);
+#endif
+  }
+  MemoryLimit(const MemoryLimit&) = delete;
+  MemoryLimit& operator=(const MemoryLimit&) = delete;
+  /// Whether memory is limited now.
+  bool active() const {
+#if defined(YARROWIN_ASAN)
+    return true;
+#else
+    return active_;
+#endif
+  }
+
+ private:
+#if !defined(YARROWIN_ASAN) && !defined(_WIN32)
+  rlimit saved_{};
+#endif
+  bool active_ = false;
 };
 
 TEST(NamesMemoryTest, NamesFileThatDoesNotFitEndsTheRunWithItsOwnTextAndKeepsTheList) {
@@ -80,10 +97,16 @@ TEST(NamesMemoryTest, NamesFileThatDoesNotFitEndsTheRunWithItsOwnTextAndKeepsThe
   const InstallPaths paths = DeriveInstallPaths(dir / "Game/Yarrowin/yarrowin");
   dir.MakeDir("Game/baseq2/players/male");
   dir.WriteFile("Game/baseq2/players/male/grunt.pcx", "PCX");
-  std::string names;
-  while (names.size() < (std::size_t{3} << 20))
-    names += "Bot number " + std::to_string(names.size()) + "\r\n";
-  dir.WriteFile("Game/Yarrowin/Names.LST", names);
+  // Written a megabyte at a time: the test itself may not take that much either.
+  dir.MakeDir("Game/Yarrowin");
+  std::string block;
+  for (int i = 0; block.size() < (1 << 20); ++i)
+    block += "Bot number " + std::to_string(i) + "\r\n";
+  const auto write_names = [&](int megabytes) {
+    std::ofstream out(dir / "Game/Yarrowin/Names.LST", std::ios::binary | std::ios::trunc);
+    for (int i = 0; i < megabytes; ++i) out << block;
+  };
+  write_names(64);
   const std::string list = dir.WriteFile("Game/Yarrowin/bots2.txt", "old\r\n");
   RunSettings settings;
   settings.names_file_name = "Names.LST";
@@ -93,13 +116,16 @@ TEST(NamesMemoryTest, NamesFileThatDoesNotFitEndsTheRunWithItsOwnTextAndKeepsThe
   NameList loaded = ParseNames("Earlier\r\n");
   CountingSink sink;
   ScriptedRandom random;
-  try {
+  {
     // Room for a piece of the file, not for the whole.
-    const RequestLimit limit(2 << 20);
-    BotListRun(settings, paths, sink, random, NativeDirectoryReader(), loaded);
-    ADD_FAILURE() << "the names were read although they did not fit";
-  } catch (const NamesTooLarge& error) {
-    EXPECT_STREQ(error.what(), "Not enough memory to read the names file Names.LST");
+    const MemoryLimit limit;
+    if (!limit.active()) GTEST_SKIP() << "no way to limit this process's memory here";
+    try {
+      BotListRun(settings, paths, sink, random, NativeDirectoryReader(), loaded);
+      ADD_FAILURE() << "the names were read although they did not fit";
+    } catch (const NamesTooLarge& error) {
+      EXPECT_STREQ(error.what(), "Not enough memory to read the names file Names.LST");
+    }
   }
   EXPECT_EQ(sink.calls, 0);
   EXPECT_TRUE(loaded.empty());
@@ -111,6 +137,10 @@ TEST(NamesMemoryTest, NamesFileThatDoesNotFitEndsTheRunWithItsOwnTextAndKeepsThe
   EXPECT_EQ(entries, (std::set<std::string>{"Names.LST", "bots2.txt"}));
 
   // With the memory there the same file is read.
+#if defined(YARROWIN_ASAN)
+  // The limit stays for the whole program there.
+  write_names(8);
+#endif
   ScriptedRandom again({0, 0, 0, 0});
   BotListRun(settings, paths, sink, again, NativeDirectoryReader(), loaded);
   EXPECT_EQ(loaded[0], "Bot number 0");
