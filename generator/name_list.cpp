@@ -44,7 +44,7 @@ NameList NameList::FromText(TextBuffer text) {
     list.ends_.reset(static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t))));
     if (!list.ends_) throw std::bad_alloc();
   }
-  std::uint32_t* end = list.ends_.get();
+  std::uint32_t* next = list.ends_.get();
   const std::size_t n = bytes.size();
   std::size_t i = 0;
   while (i < n) {
@@ -53,13 +53,13 @@ NameList NameList::FromText(TextBuffer text) {
       ++i;
       continue;
     }
-    *end++ = static_cast<std::uint32_t>(i);
+    *next++ = static_cast<std::uint32_t>(i);
     // CR LF is one break; LF CR is two.
     if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
     ++i;
   }
-  if (static_cast<std::size_t>(end - list.ends_.get()) < count) {
-    *end = static_cast<std::uint32_t>(n);
+  if (static_cast<std::size_t>(next - list.ends_.get()) < count) {
+    *next = static_cast<std::uint32_t>(n);
   }
   list.count_ = count;
   list.text_ = std::move(text);

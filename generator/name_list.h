@@ -38,8 +38,8 @@ class NameList {
   bool empty() const noexcept { return count_ == 0; }
   /// The name at `index` (below size()), valid while the list lives unchanged.
   std::string_view operator[](std::size_t index) const noexcept {
-    const std::size_t begin = index == 0 ? 0 : NextBegin(ends_[index - 1]);
-    return text_.view().substr(begin, ends_[index] - begin);
+    const std::size_t first = index == 0 ? 0 : NextBegin(ends_[index - 1]);
+    return text_.view().substr(first, ends_[index] - first);
   }
   /// Drops every name and gives the memory back.
   void clear() noexcept;

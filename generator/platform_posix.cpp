@@ -245,9 +245,8 @@ void RemoveLiveFiles() {
 
 void AddLive(const std::string& path) {
   static const bool registered = [] {
-    std::atexit(RemoveLiveFiles);
-    std::at_quick_exit(RemoveLiveFiles);
-    return true;
+    // Without the handlers a program that exits from deep inside keeps its new file.
+    return std::atexit(RemoveLiveFiles) == 0 && std::at_quick_exit(RemoveLiveFiles) == 0;
   }();
   (void)registered;
   const std::lock_guard<std::mutex> lock(LiveMutex());
@@ -367,7 +366,10 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
 
 void ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string pattern = dir + "/" + stem + std::string(kSuffixLength, 'X');
+    std::string pattern = dir;
+    pattern += '/';
+    pattern += stem;
+    pattern.append(kSuffixLength, 'X');
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
       // A missing directory is a path that was not found, as on the home platform.
