@@ -18,8 +18,8 @@ int main(int argc, char* argv[]) {
   yarrowin::ui::TForm6 Form6;
   Form5.SetProgressWindow(&Form6);
 
-  // A stop asked for from outside (TERM, HUP, INT) ends the program; during a run the run
-  // sees it first and ends through the main window's error handling, which exits the same way.
+  // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run
+  // sees it after its line, and the window rules end the program the same way.
   QTimer stop_watch;
   QObject::connect(&stop_watch, &QTimer::timeout, [] {
     if (const int reason = yarrowin::platform::StopRequested())

@@ -15,6 +15,7 @@
 #   list_is_fifo                  the list file is a FIFO
 #   names_sparse_nul              the names file is a large sparse file whose text ends early
 #   names_too_large               the names file does not fit in the memory the program may take
+#   long_list_name                the list file name is 255 bytes long, the most a name can be
 #
 # Every case first writes a good list file, then brings the fault and clicks Create List
 # (Alt+R), reads the box the program shows over the accessibility bus, closes it, checks that
@@ -274,6 +275,20 @@ run_again() {
   if [ -n "$names" ]; then check_list "$file" "$count" "$names"; else check_list "$file" "$count"; fi
 }
 
+# enter_list_name <text>: types a list file name into the entry box that "..." beside it opens
+# (with the name selected); the program adds ".txt".
+enter_list_name() {
+  xdotool mousemove --window "$main" 244 76 click 1
+  wait_for 30 "the entry box" visible '^User Entry$'
+  entry=$(find_visible '^User Entry$')
+  xdotool windowfocus --sync "$entry"
+  xdotool type --delay 2 "$1"
+  xdotool key --clearmodifiers Return
+  wait_for 30 "the entry box to close" not_visible '^User Entry$'
+  wait_for 30 "the new list file name in the main window" \
+    has_object "$main_caption" label "$1.txt"
+}
+
 # set_bot_count <n>: types the number into the spin edit, as a user would.
 set_bot_count() {
   xdotool mousemove --window "$main" 228 39 click 1
@@ -319,16 +334,7 @@ case "$fault" in
     make_installation
     start_program
     first_run
-    # The "..." beside the list file name opens the entry box with the name selected.
-    xdotool mousemove --window "$main" 244 76 click 1
-    wait_for 30 "the entry box" visible '^User Entry$'
-    entry=$(find_visible '^User Entry$')
-    xdotool windowfocus --sync "$entry"
-    xdotool type --delay 20 'nosuchdir/bots'
-    xdotool key --clearmodifiers Return
-    wait_for 30 "the entry box to close" not_visible '^User Entry$'
-    wait_for 30 "the new list file name in the main window" \
-      has_object "$main_caption" label 'nosuchdir/bots.txt'
+    enter_list_name 'nosuchdir/bots'
     create_list
     expect_box 'Invalid filename.'
     [ ! -e "$tool_dir/nosuchdir" ] || fail "the run created the missing directory"
@@ -497,6 +503,18 @@ case "$fault" in
     only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
     printf 'Zed\r\n' >"$tool_dir/botnames.dat"
     run_again "$list_file" 50 'Zed'
+    ;;
+
+  long_list_name)
+    make_installation
+    start_program
+    first_run
+    long_name=$(printf 'b%.0s' $(seq 251))
+    enter_list_name "$long_name"
+    [ "${#long_name}" -eq 251 ] || fail "the test's name is ${#long_name} bytes"
+    run_again "$tool_dir/$long_name.txt" 50
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin "$long_name.txt"
     ;;
 
   *)
