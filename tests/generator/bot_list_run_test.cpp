@@ -20,7 +20,10 @@
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -259,7 +262,7 @@ class BotListRunTest : public ::testing::Test {
   InstallPaths paths_;
   RunSettings settings_;
   RecordingSink sink_;
-  Strings names_;
+  NameList names_;
 };
 
 TEST_F(BotListRunTest, WritesTheBytesOfTheScriptedDraws) {
@@ -607,6 +610,24 @@ TEST_F(BotListRunTest, NamesFileEditedBetweenRunsIsSeen) {
   EXPECT_EQ(second.draws().back(), (std::pair<std::int32_t, std::int32_t>{2, 1}));
 }
 
+TEST_F(BotListRunTest, ListFileNamesOfUpTo255BytesWork) {
+  // The new file's hidden name beside the list is longer than the list's name; it must not be
+  // what refuses the run.
+  for (const std::size_t length : {244u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'L') + ".txt";
+    settings_.list_file_name = name;
+    settings_.bot_count = 2;
+    std::set<std::string> expected = ProgramDirEntries();
+    expected.insert(name);
+    sink_ = RecordingSink();
+    ScriptedRandom random = SimpleBots(2);
+    Run(random);
+    EXPECT_EQ(ReadFileBytes(ProgramPath(name)), Repeat(kGruntLine, 2));
+    EXPECT_EQ(ProgramDirEntries(), expected);
+  }
+}
+
 #ifndef _WIN32
 
 TEST_F(BotListRunTest, UnopenableNamesFileEndsTheRunWithCannotOpen) {
@@ -632,6 +653,86 @@ TEST_F(BotListRunTest, UnopenableNamesFileEndsTheRunWithCannotOpen) {
     EXPECT_EQ(ListFile(), kOldList);
     EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
   }
+}
+
+// Makes a socket file at `path`; the socket itself is closed at once, the node stays.
+bool MakeSocketNode(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+TEST_F(BotListRunTest, ListFileThatIsNoRegularFileIsRefusedAndStays) {
+  // A rename over such a node would put a plain file where the system expects the node; as
+  // root a link to /dev/null would replace /dev/null. The nodes live in a folder of the
+  // test's own; device nodes need root (CAP_MKNOD).
+  struct Node {
+    const char* label;
+    std::function<bool(const std::string&)> make;
+  };
+  const Node nodes[] = {
+      {"character device",
+       [](const std::string& at) {
+         return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       }},
+      {"block device",
+       [](const std::string& at) {
+         return ::mknod(at.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
+       }},
+      {"fifo", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+      {"socket", MakeSocketNode},
+  };
+  const std::string list = ProgramPath("bots2.txt");
+  const std::string nodes_dir = dir_.MakeDir("nodes");
+  settings_.bot_count = 1;
+  for (const Node& node : nodes) {
+    for (const bool via_link : {false, true}) {
+      SCOPED_TRACE(std::string(node.label) + (via_link ? " behind a link" : ""));
+      fs::remove(list);
+      const std::string at = via_link ? nodes_dir + "/node" : list;
+      fs::remove(at);
+      if (!node.make(at)) {
+        RecordProperty(node.label, std::string("not made: ") + std::strerror(errno));
+        continue;
+      }
+      if (via_link) fs::create_symlink(at, list);
+      struct stat before {};
+      ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+      const std::set<std::string> entries = ProgramDirEntries();
+
+      sink_ = RecordingSink();
+      ScriptedRandom random = SimpleBots(1);
+      try {
+        Run(random);
+        ADD_FAILURE() << "the run replaced the node";
+      } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), kFileAccessDenied);
+        EXPECT_STREQ(error.what(), "File access denied");
+      }
+      EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 1", "EndProgress"}));
+      struct stat after {};
+      ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_rdev, before.st_rdev);
+      EXPECT_EQ(fs::is_symlink(list), via_link);
+      EXPECT_EQ(ProgramDirEntries(), entries);
+      if (via_link) EXPECT_EQ(std::distance(fs::directory_iterator(nodes_dir), {}), 1);
+    }
+  }
+  // A regular file in the node's place is written again.
+  fs::remove(list);
+  Program("bots2.txt", kOldList);
+  sink_ = RecordingSink();
+  ScriptedRandom random = SimpleBots(1);
+  Run(random);
+  EXPECT_EQ(ListFile(), kGruntLine);
 }
 
 TEST_F(BotListRunTest, ReplacedListFileKeepsItsMode) {

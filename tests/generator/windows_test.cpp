@@ -121,7 +121,7 @@ RunSettings OneBot() {
 // The IoError a run ends with, or a failure when it ends without one.
 IoError RunFailure(const Installation& game, const RunSettings& settings, RecordingSink& sink) {
   ScriptedRandom random({0, 0, 0, 0});
-  Strings names;
+  NameList names;
   try {
     BotListRun(settings, game.paths(), sink, random, NativeDirectoryReader(), names);
   } catch (const IoError& error) {
@@ -358,7 +358,7 @@ TEST(WindowsRunTest, NamesFileOpenForWritingElsewhereIsStillRead) {
   ASSERT_NE(editor, INVALID_HANDLE_VALUE);
   RecordingSink sink;
   ScriptedRandom random({0, 0, 0, 0});
-  Strings loaded;
+  NameList loaded;
   EXPECT_NO_THROW(
       BotListRun(OneBot(), game.paths(), sink, random, NativeDirectoryReader(), loaded));
   ::CloseHandle(editor);
@@ -394,7 +394,7 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
   settings.bot_count = 1 << 20;  // far more than the file system holds
   RecordingSink sink;
   UniformRandom random;
-  Strings loaded;
+  NameList loaded;
   try {
     BotListRun(settings, paths, sink, random, NativeDirectoryReader(), loaded);
     ADD_FAILURE() << "the run filled no disk";
@@ -434,7 +434,7 @@ TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
   settings.list_file_name = "list\xE9.txt";
   RecordingSink sink;
   ScriptedRandom random({0, 0, 0, 0});
-  Strings loaded;
+  NameList loaded;
   BotListRun(settings, game.paths(), sink, random, NativeDirectoryReader(), loaded);
   EXPECT_TRUE(sink.notices.empty());
 
@@ -448,6 +448,51 @@ TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
   EXPECT_EQ(
       std::string(bytes, read),
       "\"gladiator.dll\" \"Ren\xE9\" \"h\xE9ros/\xE9t\xE9\" \"bots/chardemo.c\" \"hunk\"\r\n");
+}
+
+TEST(WindowsRunTest, DeviceNamesAsListFileAreRefused) {
+  // Each would name the device, in every directory.
+  for (const char* name :
+       {"NUL.txt", "con.txt", "Com1.txt", "lpt9.txt", "AUX", "prn. .", "nul ", "CON .txt"}) {
+    SCOPED_TRACE(name);
+    Installation game;
+    game.Model("male", {"grunt.pcx"});
+    game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+    RunSettings settings = OneBot();
+    settings.list_file_name = name;
+    RecordingSink sink;
+    const IoError error = RunFailure(game, settings, sink);
+    EXPECT_EQ(error.code(), kFileAccessDenied);
+    EXPECT_STREQ(error.what(), "File access denied");
+    EXPECT_EQ(sink.calls, (Strings{"begin", "end"}));
+    EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 1u);
+  }
+}
+
+TEST(WindowsRunTest, AnotherWritersNewFileStaysAndAGoneOnesGoes) {
+  // Another instance writing the same list holds its new file open and shares no deletion.
+  Installation game;
+  game.Model("male", {"grunt.pcx"});
+  game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+  const std::string live = game.dir().WriteFile(R"(Quake2\Yarrowin\.bots2.txt.l1ve00)", "live");
+  const std::string gone = game.dir().WriteFile(R"(Quake2\Yarrowin\.bots2.txt.g0ne00)", "gone");
+  HANDLE writer = ::CreateFileW(Wide(live).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  RecordingSink sink;
+  ScriptedRandom random({0, 0, 0, 0});
+  NameList names;
+  BotListRun(OneBot(), game.paths(), sink, random, NativeDirectoryReader(), names);
+  EXPECT_TRUE(platform::FileExists(live));
+  EXPECT_FALSE(platform::FileExists(gone));
+  EXPECT_EQ(ReadFileBytes(game.Program("bots2.txt")),
+            "\"gladiator.dll\" \"Ann\" \"male/grunt\" \"bots/chardemo.c\" \"hunk\"\r\n");
+  ::CloseHandle(writer);
+  // Once its writer is gone, the next run takes it away.
+  ScriptedRandom again({0, 0, 0, 0});
+  BotListRun(OneBot(), game.paths(), sink, again, NativeDirectoryReader(), names);
+  EXPECT_FALSE(platform::FileExists(live));
+  EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 2u);
 }
 
 }  // namespace
