@@ -723,7 +723,9 @@ TEST_F(BotListRunTest, ListFileThatIsNoRegularFileIsRefusedAndStays) {
       EXPECT_EQ(after.st_rdev, before.st_rdev);
       EXPECT_EQ(fs::is_symlink(list), via_link);
       EXPECT_EQ(ProgramDirEntries(), entries);
-      if (via_link) EXPECT_EQ(std::distance(fs::directory_iterator(nodes_dir), {}), 1);
+      if (via_link) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(nodes_dir), {}), 1);
+      }
     }
   }
   // A regular file in the node's place is written again.
