@@ -15,6 +15,8 @@
 #include "generator/catalogue.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
+#include "tests/support/game_installation.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,7 +36,9 @@ namespace yarrowin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::GameInstallation;
 using testing::ReadFileBytes;
+using testing::RecordingSink;
 using testing::ScriptedRandom;
 using testing::TempDir;
 using Strings = std::vector<std::string>;
@@ -153,52 +157,6 @@ TEST(NoticeTest, EmptyNamesAndNoModelsTexts) {
 // ---------------------------------------------------------------------------------------------
 // The run.
 
-// Records every call a run makes, one text each, and plays the user: it can close the
-// progress window while messages are processed after a given line, and act there.
-class RecordingSink final : public ProgressSink {
- public:
-  /// ProgressOpen answers no from the PumpMessages after this line (counting from 1) on;
-  /// 0 closes the window before the first line.
-  std::optional<int> close_after_line;
-  /// Runs inside the PumpMessages after each line, with the line's number (from 1).
-  std::function<void(int)> on_pump;
-
-  Strings calls;
-  Strings notices;
-
-  void ShowNotice(const std::string& text) override {
-    calls.push_back("ShowNotice");
-    notices.push_back(text);
-  }
-  void BeginProgress(std::int32_t count) override {
-    calls.push_back("BeginProgress " + std::to_string(count));
-  }
-  void StepProgress(std::int32_t index, std::int32_t count) override {
-    calls.push_back("StepProgress " + std::to_string(index) + " of " + std::to_string(count));
-  }
-  bool ProgressOpen() override {
-    const bool open = !close_after_line || pumps_ < *close_after_line;
-    calls.push_back(open ? "ProgressOpen yes" : "ProgressOpen no");
-    return open;
-  }
-  void RestoreMainWindow() override { calls.push_back("RestoreMainWindow"); }
-  void PumpMessages() override {
-    calls.push_back("PumpMessages");
-    ++pumps_;
-    if (on_pump) on_pump(pumps_);
-  }
-  void EndProgress() override { calls.push_back("EndProgress"); }
-
-  std::size_t Count(const std::string& prefix) const {
-    std::size_t n = 0;
-    for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
-  }
-
- private:
-  int pumps_ = 0;
-};
-
 const std::string kOldList =
     "\"gladiator.dll\" \"Old\" \"male/old\" \"bots/chardemo.c\" \"hunk\"\r\n";
 const std::string kGruntLine =
@@ -214,38 +172,20 @@ std::string Repeat(const std::string& text, int times) {
 // "male" with one skin, a names file holding "Alpha", and a run that writes bots of those.
 class BotListRunTest : public ::testing::Test {
  protected:
-  BotListRunTest() : paths_(DeriveInstallPaths(dir_ / "Game/Yarrowin/yarrowin")) {
-    dir_.MakeDir("Game/Yarrowin");
+  BotListRunTest() {
     Model("male", {"grunt.pcx"});
     Program("botnames.dat", "Alpha\r\n");
     settings_.selected_models = {"male"};
   }
 
-  std::string ProgramPath(std::string_view name) const {
-    return dir_ / ("Game/Yarrowin/" + std::string(name));
-  }
+  std::string ProgramPath(std::string_view name) const { return game_.ProgramFilePath(name); }
   std::string Program(std::string_view name, std::string_view bytes) const {
-    return dir_.WriteFile("Game/Yarrowin/" + std::string(name), bytes);
+    return game_.WriteProgramFile(name, bytes);
   }
-  std::string ModelPath(std::string_view model) const {
-    return dir_ / ("Game/baseq2/players/" + std::string(model));
-  }
-  void Model(const std::string& name, const Strings& files) const {
-    dir_.MakeDir("Game/baseq2/players/" + name);
-    for (const std::string& file : files) {
-      dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
-    }
-  }
+  std::string ModelPath(std::string_view model) const { return game_.ModelPath(model); }
+  void Model(const std::string& name, const Strings& files) const { game_.AddModel(name, files); }
   std::string ListFile() const { return ReadFileBytes(ProgramPath("bots2.txt")); }
-
-  // The names in ProgramDir, hidden ones included: a file left behind by a run shows here.
-  std::set<std::string> ProgramDirEntries() const {
-    std::set<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(ProgramPath(""))) {
-      entries.insert(entry.path().filename().string());
-    }
-    return entries;
-  }
+  std::set<std::string> ProgramDirEntries() const { return game_.ProgramDirEntries(); }
 
   // The draws of `bots` bots of the one model and skin, profile hunk, name Alpha.
   static ScriptedRandom SimpleBots(int bots) {
@@ -258,8 +198,9 @@ class BotListRunTest : public ::testing::Test {
     BotListRun(settings_, paths_, sink_, random, NativeDirectoryReader(), names_);
   }
 
-  TempDir dir_;
-  InstallPaths paths_;
+  GameInstallation game_{"Yarrowin"};
+  const TempDir& dir_ = game_.dir();
+  const InstallPaths& paths_ = game_.Paths();
   RunSettings settings_;
   RecordingSink sink_;
   NameList names_;
