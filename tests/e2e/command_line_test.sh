@@ -166,18 +166,19 @@ grep -q "'robot'" "$work/err" || fail 'the unknown model is not named'
 
 # --- A stop asked for by a signal while a long run is under way.
 stop_during_run() {
-  local signal=$1 temp=''
+  local signal=$1 written=0
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
     "$tool_dir/yarrowin" --create --count 2000000000 >"$work/out" 2>"$work/err" </dev/null &
   bg_pid=$!
-  # The run has started once its new file beside the list file has some lines.
+  # The run is under way once the program has written a few blocks of lines (its new file
+  # may have no name until the run ends, so its writing is read from the system).
   for _ in $(seq 1 600); do
-    temp=$(find "$tool_dir" -maxdepth 1 -name '.bots2.txt.*' -size +1k | head -n 1)
-    [ -n "$temp" ] && break
+    written=$(awk '$1 == "wchar:" {print $2}' "/proc/$bg_pid/io" 2>/dev/null || echo 0)
+    [ "${written:-0}" -ge 4000000 ] && break
     kill -0 "$bg_pid" 2>/dev/null || break
     sleep 0.05
   done
-  [ -n "$temp" ] || fail 'the long run wrote nothing'
+  [ "${written:-0}" -ge 4000000 ] || fail 'the long run wrote nothing'
   kill -"$signal" "$bg_pid"
   status=0
   for _ in $(seq 1 600); do
@@ -190,7 +191,7 @@ stop_during_run() {
   expect_status 130
   expect_err 'Stopped: the list file was left as it was.'
   [ "$(cat "$list_file")" = $'old list\r' ] || fail 'a stopped run changed the list file'
-  [ ! -e "$temp" ] || fail "the new file $temp was left behind"
+  expect_no_temp
 }
 case_name='Ctrl+C'
 stop_during_run INT

@@ -9,6 +9,7 @@
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
 #include "generator/io_error.h"
+#include "generator/name_list.h"
 #include "generator/platform.h"
 #include "generator/random_source.h"
 #include "ui/cli/options.h"
@@ -92,7 +93,7 @@ int CreateCommand(const CliOptions& options, const InstallPaths& paths,
     random.SeedFromClock();
   }
   ConsoleSink sink(environment.err, environment.err_is_terminal, environment.clock);
-  std::vector<std::string> names;
+  NameList names;
   // Ctrl+C, TERM and a hang-up now stop the run after the line under way.
   platform::CatchStopSignals();
   BotListRun(settings, paths, sink, random, environment.reader, names);
