@@ -7,8 +7,9 @@
 namespace yarrowin::cli {
 
 std::string ProgressLine(std::int32_t position, std::int32_t index, std::int32_t count, int width) {
+  // A count of 0 (or less) has nothing to wait for: the bar is full.
   const std::int64_t filled =
-      count > 0 ? std::int64_t{position} * width / std::int64_t{count} : std::int64_t{width};
+      count > 0 ? static_cast<std::int64_t>(position) * width / count : width;
   std::string line = "[";
   for (int i = 0; i < width; ++i) line += i < filled ? '#' : '-';
   line += "] ";

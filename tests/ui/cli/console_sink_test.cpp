@@ -15,6 +15,7 @@ TEST(ProgressLineTest, BarFilledToThePositionThenTheWindowsCounter) {
   EXPECT_EQ(ProgressLine(0, 0, 10, 10), "[----------] 0 of 10");
   EXPECT_EQ(ProgressLine(5, 4, 10, 10), "[#####-----] 4 of 10");
   EXPECT_EQ(ProgressLine(10, 9, 10, 10), "[##########] 9 of 10");
+  EXPECT_EQ(ProgressLine(0, 0, 0, 4), "[####] 0 of 0");
   // The product of position and width stays exact for the largest counts.
   EXPECT_EQ(ProgressLine(2147483646, 2147483645, 2147483647, 4), "[###-] 2147483645 of 2147483647");
 }
