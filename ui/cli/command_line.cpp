@@ -3,12 +3,10 @@
 #include <exception>
 #include <iostream>
 #include <optional>
-#include <stdexcept>
 
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
-#include "generator/io_error.h"
 #include "generator/name_list.h"
 #include "generator/platform.h"
 #include "generator/random_source.h"
