@@ -54,6 +54,11 @@ class Form {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static bool TranslateAccelerator(const MSG& message);
+  static bool TranslateTab(const MSG& message);
+  // The control that takes the keyboard: the one that had it last, or the first in tab order.
+  HWND FocusTarget() const;
+  // The next (or previous) control in tab order after `from`.
+  HWND NextTabStop(HWND from, bool backwards) const;
   static void Dispatch(MSG& message);
 
   HWND window_ = nullptr;
@@ -61,6 +66,7 @@ class Form {
   Fonts fonts_;
   std::span<const layout::Control> table_;
   std::vector<HWND> controls_;
+  HWND last_focus_ = nullptr;
 };
 
 }  // namespace yarrowin::ui::win32
