@@ -30,6 +30,8 @@ class Form {
   HWND Handle() const { return window_; }
   /// The windows of the table's controls, in table order (control i has the id first + i).
   const std::vector<HWND>& Controls() const { return controls_; }
+  /// The tooltip control that shows the controls' hints.
+  HWND Hints() const { return tooltip_; }
 
   /// Registers the window classes of the forms and their controls; once, before any window.
   static void RegisterClasses(HINSTANCE instance);
