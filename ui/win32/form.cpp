@@ -19,7 +19,7 @@ namespace {
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-bool busy = false;
+bool busy_pointer = false;
 
 Form* FormOf(HWND window) {
   if (window == nullptr) return nullptr;
@@ -129,7 +129,7 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPAR
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
   Form* form = reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_SETCURSOR && busy) {
+  if (message == WM_SETCURSOR && busy_pointer) {
     ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     return TRUE;
   }
@@ -202,10 +202,10 @@ void Form::ProcessPendingMessages() {
   }
 }
 
-void Form::SetBusy(bool on) {
-  busy = on;
+void Form::SetBusy(bool busy) {
+  busy_pointer = busy;
   // The pointer changes at once, not only when it next moves.
-  ::SetCursor(::LoadCursorW(nullptr, on ? IDC_WAIT : IDC_ARROW));
+  ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
 }  // namespace yarrowin::ui::win32

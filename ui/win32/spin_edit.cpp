@@ -132,7 +132,8 @@ void StepSpinEdit(HWND spin_edit, int steps) {
       platform::Widen(ui::SteppedText(text, steps, ui::kBotCountIncrement));
   ::SetWindowTextW(edit, stepped.c_str());
   // The caret goes to the end, as after typing the new value.
-  ::SendMessageW(edit, EM_SETSEL, stepped.size(), stepped.size());
+  const auto end = static_cast<LPARAM>(stepped.size());
+  ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
 }
 
 }  // namespace yarrowin::ui::win32
