@@ -242,6 +242,6 @@ void TForm5::ProcessPendingEvents() { Form::ProcessPendingMessages(); }
 
 void TForm5::ShowBusy(bool busy) { Form::SetBusy(busy); }
 
-void TForm5::Quit(int status) { ::PostQuitMessage(status); }
+void TForm5::Quit(int status) { Form::Quit(status); }
 
 }  // namespace yarrowin::ui

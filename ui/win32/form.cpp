@@ -1,6 +1,7 @@
 #include "ui/win32/form.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -20,6 +21,8 @@ constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 bool busy_pointer = false;
+// The status the program ends with once Quit was called.
+std::optional<int> quit_status;
 
 Form* FormOf(HWND window) {
   if (window == nullptr) return nullptr;
@@ -180,17 +183,22 @@ void Form::Dispatch(MSG& message) {
 
 int Form::RunMessageLoop() {
   MSG message{};
-  for (;;) {
+  while (!quit_status) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0 || got == -1) break;
+    if (got == 0 || got == -1) return static_cast<int>(message.wParam);
     Dispatch(message);
   }
-  return static_cast<int>(message.wParam);
+  return *quit_status;
+}
+
+void Form::Quit(int status) {
+  quit_status = status;
+  ::PostQuitMessage(status);
 }
 
 void Form::ProcessPendingMessages() {
   MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (!quit_status && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       return;
