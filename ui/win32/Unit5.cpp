@@ -132,7 +132,7 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCOMMAND:
       // Minimising the main window minimises the program, so that it stays in the task bar.
       if ((wparam & 0xFFF0) == SC_MINIMIZE && owner_ != nullptr) {
-        ::ShowWindow(owner_, SW_MINIMIZE);
+        ::SendMessageW(owner_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         return 0;
       }
       break;

@@ -110,9 +110,12 @@ HWND Form::FocusTarget() const {
 
 HWND Form::NextTabStop(HWND from, bool backwards) const {
   const auto count = static_cast<std::ptrdiff_t>(controls_.size());
+  // The control that holds `from` (a spin edit holds its edit box): the last in the table of
+  // those that are it or hold it, as the table lists a parent before its children.
   std::ptrdiff_t at = -1;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    if (controls_[static_cast<std::size_t>(i)] == from) at = i;
+    HWND control = controls_[static_cast<std::size_t>(i)];
+    if (control == from || ::IsChild(control, from)) at = i;
   }
   for (std::ptrdiff_t step = 1; step <= count; ++step) {
     std::ptrdiff_t i = backwards ? at - step : at + step;

@@ -560,6 +560,31 @@ TEST_F(Win32ViewsTest, MainWindowIsDisabledOnlyDuringARun) {
   EXPECT_TRUE(form5->MainEnabled());
 }
 
+TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder) {
+  HWND edit = win32::SpinEditBox(form5->SpinEdit1);
+  ::SetFocus(form5->SpinEdit1);
+  EXPECT_EQ(::GetFocus(), edit);
+  const auto tab = [] {
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Pump();
+    return ::GetFocus();
+  };
+  EXPECT_EQ(tab(), form5->ListBox1);
+  EXPECT_EQ(tab(), form5->ListBox2);
+  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again.
+  EXPECT_EQ(tab(), edit);
+}
+
+TEST_F(Win32ViewsTest, MinimisingTheMainWindowMinimisesTheProgram) {
+  ::SendMessageW(form5->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(::IsIconic(application->Handle()));
+  EXPECT_FALSE(::IsWindowVisible(form5->Handle()));
+  // As the task bar restores it.
+  ::SendMessageW(application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(::IsWindowVisible(form5->Handle()));
+  EXPECT_FALSE(::IsIconic(form5->Handle()));
+}
+
 // The end of the session stops a run (the earlier list stays as it was) and ends the program
 // with the status of a termination request. The stop is for the whole process, so it runs in
 // a process of its own.
