@@ -15,6 +15,7 @@ namespace yarrowin::ui {
 /// lives on for the next run. It holds no logic: the main window's rules drive it.
 class TForm6 final : public win32::Form, public ProgressView {
  public:
+  /// The window's object; no window exists before Create.
   TForm6() = default;
 
   /// Creates the window with its controls, hidden, always on top, owned by `owner`.

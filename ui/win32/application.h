@@ -20,6 +20,7 @@ class ApplicationWindow {
  public:
   /// Creates the window, hidden, titled `title`.
   explicit ApplicationWindow(std::string_view title);
+  /// Destroys the window, and with it the windows it still owns.
   ~ApplicationWindow();
   ApplicationWindow(const ApplicationWindow&) = delete;
   ApplicationWindow& operator=(const ApplicationWindow&) = delete;

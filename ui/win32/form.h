@@ -21,7 +21,9 @@ inline constexpr wchar_t kFormClass[] = L"YarrowinForm";
 /// A top-level window with the controls of one layout table.
 class Form {
  public:
+  /// The window's object; no window exists before CreateForm.
   Form() = default;
+  /// Destroys the window if it still exists.
   virtual ~Form();
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;

@@ -17,6 +17,7 @@ class Fonts {
   /// Arial, layout::kFontPixels high, default character set; Windows maps the face to a font
   /// it has when Arial is missing.
   Fonts();
+  /// Deletes both fonts; no window may use them any more.
   ~Fonts();
   Fonts(const Fonts&) = delete;
   Fonts& operator=(const Fonts&) = delete;
