@@ -1,0 +1,537 @@
+#!/usr/bin/env bash
+# End-to-end tests of the real yarrowin.exe under wine, one case a run, each on an X server and
+# in a wine prefix of its own:
+#
+#   win32_test.sh <case> <yarrowin.exe> <probe.exe> <prefix template>
+#
+#   default_run        Alt+R with the defaults: 50 lines checked one by one; Alt+C ends it
+#   cancel             a long run cancelled with Alt+C: k+1 complete lines; closing the main
+#                      window during the run is refused
+#   notices            the three notices with their exact texts, two of them in turn
+#   model_dir_removed  a selected model's directory goes after start-up: "File not found."
+#   prompts            both file-name prompts: warnings, OK and Cancel, the names used by a run
+#   arrows             the four arrow buttons clicked with the mouse; the run uses the selection
+#   garbage_count      the spin buttons and arrow keys; a count typed as garbage gives an empty
+#                      list
+#   layout             every control's rectangle, parent, text and state against the layout
+#                      table, both windows' frames; the progress window's close box
+#
+# The program runs from a copy placed in a fixture game installation made here. The probe (a
+# Windows program of the tests, run in the same prefix) finds windows by caption and controls
+# by id, reads what X tools cannot see and presses buttons; xdotool gives the keyboard and the
+# mouse at screen points the probe reports. Every wait is bounded; the program, wine and the X
+# server are always stopped. Exits 77 (skipped) when Xvfb, xdotool or wine is missing.
+set -euo pipefail
+
+usage='usage: win32_test.sh <case> <yarrowin.exe> <probe.exe> <prefix template>'
+case_name=${1:?$usage}
+program=${2:?$usage}
+probe_exe=${3:?$usage}
+template=${4:?$usage}
+
+for tool in Xvfb xdotool wine wineserver; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (scripts/setup.sh test windows installs it)"
+    exit 77
+  fi
+done
+[ -f "$template/system.reg" ] || { echo "FAIL: no wine prefix template at $template" >&2; exit 1; }
+
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../../scripts/x_session.sh
+source "$here/../../../scripts/x_session.sh"
+# shellcheck source=../../../scripts/wine_session.sh
+source "$here/../../../scripts/wine_session.sh"
+
+main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+progress_caption='Bot Creation'
+main_pattern='^Yarrowin v0\.2\.1 for Gladiator! by \+Pendrosk\+$'
+progress_pattern='^Bot Creation$'
+box='box:Yarrowin'
+entry='box:User Entry'
+
+# Control ids: the first id of a window plus the control's index in its layout table.
+declare -A id=(
+  [Label1]=1002 [SpinEdit1]=1003 [Panel3]=1005 [SpeedButton1]=1006 [ListBox1]=1011
+  [ListBox2]=1013 [SpeedButton8]=1014 [SpeedButton3]=1015 [SpeedButton4]=1016
+  [SpeedButton7]=1017 [Panel5]=1021 [SpeedButton2]=1022 [Edit2]=1025 [Edit1]=1027
+  [ListBox4]=1030 [SpeedButton6]=1031 [SpeedButton5]=1032
+  [Progress.Label2]=2004 [Progress.SpeedButton1]=2005
+)
+
+# The work directory's name has upper-case letters, so the notices show it lowered.
+work=$(mktemp -d /tmp/yarrowin-W32.XXXXXX)
+game="$work/Game"
+tool_dir="$game/Tool"
+players="$game/baseq2/players"
+list_file="$tool_dir/bots2.txt"
+xvfb_pid=''
+app_pid=''
+
+cleanup() {
+  local rc=$?
+  end_wine_session
+  stop "$app_pid"
+  stop "$xvfb_pid"
+  if [ "$rc" -ne 0 ]; then
+    for log in app probe xvfb; do
+      [ -s "$work/$log.log" ] && { echo "--- $log output:"; tail -n 40 "$work/$log.log"; }
+    done
+  fi
+  rm -rf "$work"
+  exit "$rc"
+}
+trap cleanup EXIT
+# A timeout of the test runner sends TERM: clean up then too.
+trap 'exit 143' TERM INT
+
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  exit 1
+}
+
+# --- The probe and the X tools.
+
+probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log"; }
+# expect <what> <wanted> <command ...>: the command's output is exactly <wanted>.
+expect() {
+  local what=$1 wanted=$2 found
+  shift 2
+  found=$("$@") || fail "$what: '$*' failed"
+  [ "$found" = "$wanted" ] || fail "$what is '$found', not '$wanted'"
+}
+# wait_until <seconds> <what> <wanted> <command ...>: polls until the output is <wanted>.
+wait_until() {
+  local seconds=$1 what=$2 wanted=$3 found=''
+  shift 3
+  for _ in $(seq $((seconds * 5))); do
+    found=$("$@" 2>/dev/null) && [ "$found" = "$wanted" ] && return 0
+    sleep 0.2
+  done
+  fail "$what is '$found', not '$wanted', after ${seconds}s"
+}
+lines_of() { probe items "$main_caption" "${id[$1]}"; }
+main_state() { probe state "$main_caption" 0; }
+
+# The X window of a caption, once it is viewable.
+x_window() {
+  wait_for 30 "an X window '$1'" visible "$1"
+  find_visible "$1"
+}
+# keys <caption pattern> <key ...>: gives that window the keyboard, then types the keys.
+keys() {
+  local window
+  window=$(x_window "$1")
+  shift
+  wait_for 10 "the window to take the keyboard" timeout 2 xdotool windowfocus --sync "$window"
+  xdotool key --clearmodifiers "$@"
+}
+# click_at <window caption> <control> [x y]: a mouse click where the probe says the control
+# (or the point x,y of its client area) is on the screen.
+click_at() {
+  local point
+  point=$(probe screen "$@") || fail "no screen point for $*"
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click 1
+}
+# click_row <list> <row>: a click on a row of a list box of the main window.
+click_row() { click_at "$main_caption" "${id[$1]}" 20 $(($2 * 14 + 7)); }
+
+# --- The fixture installation and the program.
+
+# The default fixture. Pre-selected by default: male, female and cyborg; female has only an
+# icon and the weapon image, so it is given up at every draw; ogre is available but not
+# selected. So every bot is male/brick or cyborg/Gear.
+make_installation() {
+  mkdir -p "$players/male" "$players/female" "$players/cyborg" "$players/ogre" "$tool_dir"
+  local skin
+  for skin in male/brick.pcx male/brick_i.pcx male/weapon.pcx female/ash_i.pcx \
+    female/WEAPON.PCX cyborg/Gear.PCX cyborg/gear_i.pcx ogre/club.pcx; do
+    printf 'fixture image\n' >"$players/$skin"
+  done
+  # Mixed line ends, a name with a space: the names file is read by the program's own rules.
+  printf 'Alpha Wolf\r\nBramble\nCinder\r\n' >"$tool_dir/botnames.dat"
+}
+default_names=("Alpha Wolf" "Bramble" "Cinder")
+default_models=("male/brick" "cyborg/Gear")
+
+start_program() {
+  cp "$program" "$tool_dir/yarrowin.exe"
+  new_prefix "$template" "$work/prefix"
+  start_xvfb "$work" 1280x1024
+  wine "$tool_dir/yarrowin.exe" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  probe wait "$main_caption" 30 >/dev/null || fail "the main window did not show"
+  main_x=$(x_window "$main_pattern")
+}
+
+# The program's directory as it shows it in a notice: the Windows path, lowered.
+lowered_program_dir() {
+  windows_path "$tool_dir" | tr 'A-Z' 'a-z'
+}
+
+# wait_run_end: the progress window is hidden and the main window takes input again.
+wait_run_end() {
+  probe gone "$progress_caption" 60 || fail "the progress window stayed open"
+  wait_until 30 "the main window" "enabled visible" main_state
+}
+
+# expect_box <text>: a message box captioned "Yarrowin" shows exactly <text>, with one OK
+# button and no icon, while the main window takes no input; then OK closes it.
+expect_box() {
+  local handle
+  handle=$(probe wait "$box" 30) || fail "no box captioned 'Yarrowin' for: $1"
+  expect "the box's text" "$1" probe text "$box" 0xFFFF
+  expect "the box's buttons" "1 OK" probe buttons "$box"
+  ! probe icon "$box" || fail "the message box '$1' shows an icon"
+  expect "the main window under the box" "disabled visible" main_state
+  probe click "$box" 1
+  probe closed "$handle" 30 || fail "the box did not close on OK"
+}
+
+# check_list <file> <count> <names array> <models array>: every line of the list file, the
+# last included, ends in CR LF and has the five quoted fields with fixture values.
+check_list() {
+  local file=$1 count=$2
+  local -n names=$3 models=$4
+  [ -f "$file" ] || fail "no list file $file"
+  local lines crs
+  lines=$(wc -l <"$file")
+  [ "$lines" -eq "$count" ] || fail "the list file has $lines lines, not $count"
+  crs=$(tr -cd '\r' <"$file" | wc -c)
+  [ "$crs" -eq "$count" ] && [ "$(grep -c $'\r$' "$file" || true)" -eq "$count" ] ||
+    fail "not every line of the list file ends in CR LF"
+  if [ "$count" -gt 0 ]; then
+    [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "0d0a" ] ||
+      fail "the last line does not end in CR LF"
+  fi
+  local shape='^"gladiator\.dll" "([^"]*)" "([^"]*)" "bots/chardemo\.c" "(hunk|stud|spartacus|babe|messiah|maxine)"$'
+  local line known n
+  declare -gA seen_models=()
+  seen_models=()
+  while IFS= read -r line; do
+    line=${line%$'\r'}
+    [[ $line =~ $shape ]] || fail "line does not have the five-field shape: $line"
+    known=no
+    for n in "${names[@]}"; do [ "${BASH_REMATCH[1]}" = "$n" ] && known=yes; done
+    [ "$known" = yes ] || fail "name '${BASH_REMATCH[1]}' is not from the names file"
+    known=no
+    for n in "${models[@]}"; do [ "${BASH_REMATCH[2]}" = "$n" ] && known=yes; done
+    [ "$known" = yes ] || fail "model and skin '${BASH_REMATCH[2]}' is not a usable selected one"
+    seen_models[${BASH_REMATCH[2]}]=1
+  done <"$file"
+}
+
+# end_program: Alt+C closes the main window, and with it the program, with status 0.
+end_program() {
+  keys "$main_pattern" alt+c
+  exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for 30 "the program to exit after Alt+C" exited
+  local rc=0
+  wait "$app_pid" || rc=$?
+  app_pid=''
+  [ "$rc" -eq 0 ] || fail "the program exited with status $rc"
+}
+
+# --- The cases.
+
+case_default_run() {
+  make_installation
+  start_program
+  expect "the main window's owner (the task bar entry)" "Yarrowin" probe owner "$main_caption"
+  [ ! -e "$list_file" ] || fail "a list file exists before Create List"
+  keys "$main_pattern" alt+r
+  wait_for 60 "the list file" test -e "$list_file"
+  wait_run_end
+  check_list "$list_file" 50 default_names default_models
+  # With two usable models and 50 bots, one that never comes up means part of the selection
+  # is ignored (chance alone: about 2 in 10^15).
+  [ "${#seen_models[@]}" -eq 2 ] || fail "only ${!seen_models[*]} came up in 50 bots"
+  # The counter keeps the last line's zero-based index while the window is hidden.
+  expect "the counter after the run" "49 of 50" \
+    probe text "any:$progress_caption" "${id[Progress.Label2]}"
+  end_program
+}
+
+case_cancel() {
+  make_installation
+  local count=20000000
+  start_program
+  probe settext "$main_caption" "${id[SpinEdit1]}" "$count"
+  keys "$main_pattern" alt+r
+  probe wait "$progress_caption" 30 >/dev/null || fail "the progress window did not show"
+  expect "the main window during the run" "disabled visible" main_state
+  local counter before=''
+  counter() { probe text "$progress_caption" "${id[Progress.Label2]}"; }
+  # Some lines are written first.
+  for _ in $(seq 100); do
+    before=$(counter)
+    [[ $before =~ ^([1-9][0-9]*)\ of\ $count$ ]] && break
+    sleep 0.1
+  done
+  [[ $before =~ ^([0-9]+)\ of\ $count$ ]] || fail "the counter reads '$before'"
+  local first=${BASH_REMATCH[1]}
+
+  # A close of the main window during the run is refused. The run handles every pending
+  # message after each line, so once the counter has moved on the close has been handled.
+  probe close "$main_caption"
+  local moved=''
+  for _ in $(seq 100); do
+    moved=$(counter)
+    [[ $moved =~ ^([0-9]+)\ of ]] && [ "${BASH_REMATCH[1]}" -gt $((first + 1)) ] && break
+    sleep 0.1
+  done
+  [[ $moved =~ ^([0-9]+)\ of ]] && [ "${BASH_REMATCH[1]}" -gt $((first + 1)) ] ||
+    fail "the counter did not move on after '$before' (now '$moved')"
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended when its main window was closed during a run"
+  probe wait "$main_caption" 1 >/dev/null || fail "the main window went away during the run"
+
+  keys "$progress_pattern" alt+c
+  wait_run_end
+  wait_for 30 "the list file" test -e "$list_file"
+  # The counter now shows the index of the last line written, the one after the cancel.
+  local last
+  last=$(probe text "any:$progress_caption" "${id[Progress.Label2]}")
+  [[ $last =~ ^([0-9]+)\ of\ $count$ ]] || fail "the counter reads '$last' after the cancel"
+  local k=${BASH_REMATCH[1]}
+  [ "$k" -ge "$first" ] && [ "$((k + 1))" -lt "$count" ] ||
+    fail "the run was not cancelled between lines $first and $count (counter '$last')"
+  check_list "$list_file" $((k + 1)) default_names default_models
+  end_program
+}
+
+case_notices() {
+  make_installation
+  rm "$tool_dir/botnames.dat"
+  start_program
+  # No names file and no model selected: two notices in turn, the names first, and no run.
+  click_at "$main_caption" "${id[SpeedButton7]}"
+  wait_until 10 "the selected models" "" lines_of ListBox2
+  keys "$main_pattern" alt+r
+  expect_box "ERROR: Could not load Bot names list!"$'\r\r'"$(lowered_program_dir)\\botnames.dat does not exist"
+  expect_box "ERROR: No Models selected!"$'\r\r'"Random Bots are generated from the list of models in the 'Use these only' box. Please add some models to this box and retry"
+  # An empty names file, read again at this run; the models are back.
+  : >"$tool_dir/botnames.dat"
+  click_at "$main_caption" "${id[SpeedButton8]}"
+  wait_until 10 "the selected models" "$(printf 'cyborg\nfemale\nmale\nogre')" lines_of ListBox2
+  keys "$main_pattern" alt+r
+  expect_box "ERROR: botnames.dat contains no data!"
+  # A names file whose first byte is NUL is empty too.
+  printf '\0Ghost\r\n' >"$tool_dir/botnames.dat"
+  keys "$main_pattern" alt+r
+  expect_box "ERROR: botnames.dat contains no data!"
+  wait_until 10 "the main window" "enabled visible" main_state
+  [ ! -e "$list_file" ] || fail "a refused run wrote a list file"
+  # A refused run shows no progress window: its counter never moved.
+  expect "the counter" "0 of 0" probe text "any:$progress_caption" "${id[Progress.Label2]}"
+  end_program
+}
+
+case_model_dir_removed() {
+  make_installation
+  printf 'the earlier list\r\n' >"$list_file"
+  cp "$list_file" "$work/earlier"
+  start_program
+  rm -rf "$players/male" "$players/female" "$players/cyborg"
+  keys "$main_pattern" alt+r
+  probe wait "$box" 30 >/dev/null || fail "no error box"
+  expect "the error box's text" "File not found." probe text "$box" 0xFFFF
+  expect "the error box's buttons" "1 OK" probe buttons "$box"
+  probe icon "$box" || fail "the error box shows no icon"
+  probe click "$box" 1
+  probe gone "$box" 30 || fail "the error box did not close on OK"
+  wait_run_end
+  cmp -s "$list_file" "$work/earlier" || fail "the failed run changed the earlier list file"
+  expect "the program's folder" "$(printf 'botnames.dat\nbots2.txt\nyarrowin.exe')" \
+    ls "$tool_dir"
+  end_program
+}
+
+# prompt <button> <prompt> <default>: opens a file-name prompt and checks it: the prompt, the
+# default text selected whole in an edit of at most 255 characters, OK and Cancel.
+prompt() {
+  probe click "$main_caption" "${id[$1]}"
+  probe wait "$entry" 30 >/dev/null || fail "no input box captioned 'User Entry'"
+  probe children "$entry" | cut -f5 | grep -qxF -- "$2" || fail "the input box does not show '$2'"
+  expect "the input box's edit" "$3" probe text "$entry" class:Edit
+  expect "the input box's selection and limit" "0 ${#3} 255" probe selection "$entry" class:Edit
+  expect "the input box's buttons" "$(printf '1 OK\n2 Cancel')" probe buttons "$entry"
+}
+# answer <OK 1 or Cancel 2> [text]: enters the text (for OK) and closes the input box.
+answer() {
+  [ $# -lt 2 ] || probe settext "$entry" class:Edit "$2"
+  probe click "$entry" "$1"
+  probe gone "$entry" 30 || fail "the input box did not close"
+}
+# no_box_then <button> <prompt> <default>: the entry just made showed no box, as the next
+# prompt comes up with no box before it (a box would hold the handler, and stay up).
+no_box_then() {
+  prompt "$@"
+  ! probe wait "$box" 0 >/dev/null || fail "a box was shown: $(probe text "$box" 0xFFFF)"
+}
+
+case_prompts() {
+  make_installation
+  printf 'keep me\r\n' >"$tool_dir/old.txt"
+  start_program
+  local overwrite=' Warning: This file already exists and will be overwritten '
+  local missing=' Warning: This file does not exist! '
+  local list_prompt='Please enter Filename of new Bot List'
+  local names_prompt='Please enter Filename of Bot name file'
+
+  # The list file: a name with dots is cut at the first; an existing file brings the warning
+  # and is kept until a run; Cancel gives the default back, which brings it again.
+  prompt SpeedButton1 "$list_prompt" bots2.txt
+  answer 1 old.list.txt
+  expect_box "$overwrite"
+  expect "the list file name" old.txt probe text "$main_caption" "${id[Panel3]}"
+  prompt SpeedButton1 "$list_prompt" old.txt
+  answer 2
+  expect_box "$overwrite"
+  expect "the list file name" old.txt probe text "$main_caption" "${id[Panel3]}"
+  # An empty entry gives bots.txt, which does not exist: no warning.
+  prompt SpeedButton1 "$list_prompt" old.txt
+  answer 1 ''
+
+  # The names file: only the last name of a path is kept, as typed; a missing file brings the
+  # warning, and so does Cancel with that default.
+  no_box_then SpeedButton2 "$names_prompt" botnames.dat
+  expect "the list file name" bots.txt probe text "$main_caption" "${id[Panel3]}"
+  answer 1 'C:\lists\Names.DAT'
+  expect_box "$missing"
+  expect "the names file name" Names.DAT probe text "$main_caption" "${id[Panel5]}"
+  prompt SpeedButton2 "$names_prompt" Names.DAT
+  answer 2
+  expect_box "$missing"
+  expect "the names file name" Names.DAT probe text "$main_caption" "${id[Panel5]}"
+
+  # A run reads the names file of that name: the folder lowered, the name as stored.
+  keys "$main_pattern" alt+r
+  expect_box "ERROR: Could not load Bot names list!"$'\r\r'"$(lowered_program_dir)\\Names.DAT does not exist"
+  # An existing names file: no warning; the run then writes bots.txt and leaves old.txt.
+  no_box_then SpeedButton2 "$names_prompt" Names.DAT
+  answer 1 botnames.dat
+  no_box_then SpeedButton2 "$names_prompt" botnames.dat
+  answer 2
+  keys "$main_pattern" alt+r
+  wait_for 60 "the list file bots.txt" test -e "$tool_dir/bots.txt"
+  wait_run_end
+  check_list "$tool_dir/bots.txt" 50 default_names default_models
+  [ "$(cat "$tool_dir/old.txt")" = $'keep me\r' ] || fail "old.txt was changed"
+  [ ! -e "$list_file" ] || fail "the run wrote bots2.txt, not the name entered"
+  end_program
+}
+
+case_arrows() {
+  # Models in mixed case, each with one usable skin; a hidden model directory (a dot name is
+  # hidden under wine) is never listed.
+  mkdir -p "$players/Cyborg" "$players/female" "$players/Male" "$players/ogre" \
+    "$players/.spare" "$tool_dir"
+  for skin in Cyborg/gear.pcx female/ash.pcx Male/brick.pcx ogre/club.pcx .spare/x.pcx; do
+    printf 'fixture image\n' >"$players/$skin"
+  done
+  printf 'Alpha Wolf\r\nBramble\nCinder\r\n' >"$tool_dir/botnames.dat"
+  start_program
+  local all defaults
+  all=$(printf 'Cyborg\nfemale\nMale\nogre')
+  defaults=$(printf 'male\nfemale\ncyborg')
+  expect "the available models" "$all" lines_of ListBox1
+  expect "the pre-selection" "$defaults" lines_of ListBox2
+  # Every click goes through the mouse, in order; a click that must change nothing is
+  # followed by one whose effect is waited for, so it has been handled by then.
+  cursel() { probe cursel "$main_caption" "${id[$1]}"; }
+  # ">" and "<" with nothing highlighted.
+  click_at "$main_caption" "${id[SpeedButton3]}"
+  click_at "$main_caption" "${id[SpeedButton4]}"
+  click_row ListBox1 2
+  wait_until 10 "the highlighted available model" 2 cursel ListBox1
+  expect "the selection after > and < with nothing highlighted" "$defaults" lines_of ListBox2
+  # ">" with Male, already selected as male.
+  click_at "$main_caption" "${id[SpeedButton3]}"
+  click_row ListBox2 1
+  wait_until 10 "the highlighted selected model" 1 cursel ListBox2
+  expect "the selection after > with Male" "$defaults" lines_of ListBox2
+  # "<" removes the highlighted female; nothing stays highlighted, so "<" again does nothing.
+  click_at "$main_caption" "${id[SpeedButton4]}"
+  wait_until 10 "the selection after <" "$(printf 'male\ncyborg')" lines_of ListBox2
+  expect "the highlighted selected model" -1 cursel ListBox2
+  click_at "$main_caption" "${id[SpeedButton4]}"
+  click_row ListBox1 3
+  wait_until 10 "the highlighted available model" 3 cursel ListBox1
+  expect "the selection after < with nothing highlighted" "$(printf 'male\ncyborg')" \
+    lines_of ListBox2
+  # ">" appends in the available list's case; ">>" replaces; "<<" empties.
+  click_at "$main_caption" "${id[SpeedButton3]}"
+  wait_until 10 "the selection after > with ogre" "$(printf 'male\ncyborg\nogre')" lines_of ListBox2
+  click_at "$main_caption" "${id[SpeedButton8]}"
+  wait_until 10 "the selection after >>" "$all" lines_of ListBox2
+  click_at "$main_caption" "${id[SpeedButton7]}"
+  wait_until 10 "the selection after <<" "" lines_of ListBox2
+  click_row ListBox1 0
+  wait_until 10 "the highlighted available model" 0 cursel ListBox1
+  click_at "$main_caption" "${id[SpeedButton3]}"
+  wait_until 10 "the selection" "Cyborg" lines_of ListBox2
+  # The run uses exactly the selection.
+  keys "$main_pattern" alt+r
+  wait_for 60 "the list file" test -e "$list_file"
+  wait_run_end
+  local only=("Cyborg/gear")
+  check_list "$list_file" 50 default_names only
+  end_program
+}
+
+case_garbage_count() {
+  make_installation
+  printf 'the earlier list\r\n' >"$list_file"
+  start_program
+  local spin=${id[SpinEdit1]} text
+  text() { probe text "$main_caption" "$spin"; }
+  # The spin buttons step by 10 from what the text reads as (garbage reads as 0), and so do
+  # the arrow keys in the edit.
+  probe settext "$main_caption" "$spin" 12abc
+  local -a updown
+  read -r -a updown < <(probe rect "$main_caption" class:msctls_updown32) ||
+    fail "the spin edit has no up-down control"
+  click_at "$main_caption" class:msctls_updown32 $((updown[2] / 2)) $((updown[3] / 4))
+  wait_until 10 "the count after the up button" 10 text
+  click_at "$main_caption" class:msctls_updown32 $((updown[2] / 2)) $((updown[3] * 3 / 4))
+  wait_until 10 "the count after the down button" 0 text
+  wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main_x"
+  click_at "$main_caption" "$spin" 8 10
+  xdotool key --clearmodifiers Up Up Up
+  wait_until 10 "the count after three Up keys" 30 text
+  xdotool key --clearmodifiers Down
+  wait_until 10 "the count after a Down key" 20 text
+  # A count typed as garbage is 0: the list file is emptied.
+  probe settext "$main_caption" "$spin" 'fifty'
+  keys "$main_pattern" alt+r
+  wait_for 60 "the list file to be emptied" test ! -s "$list_file"
+  wait_run_end
+  [ -f "$list_file" ] || fail "the list file is gone"
+  expect "the count's text after the run" fifty text
+  end_program
+}
+
+case_layout() {
+  make_installation
+  start_program
+  probe check-layout main >"$work/layout.log" || fail "the main window differs from its table:
+$(cat "$work/layout.log")"
+  expect "the profiles" "$(printf 'hunk\nstud\nspartacus\nbabe\nmessiah\nmaxine')" \
+    lines_of ListBox4
+  probe settext "$main_caption" "${id[SpinEdit1]}" 20000000
+  keys "$main_pattern" alt+r
+  probe wait "$progress_caption" 30 >/dev/null || fail "the progress window did not show"
+  probe check-layout progress >"$work/layout.log" || fail "the progress window differs from its table:
+$(cat "$work/layout.log")"
+  # The close box only hides the progress window and ends the run; the program goes on.
+  probe close "$progress_caption"
+  wait_run_end
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the progress window"
+  wait_for 30 "the list file" test -e "$list_file"
+  end_program
+}
+
+declare -F "case_$case_name" >/dev/null || fail "no such case"
+"case_$case_name"
+echo "PASS: $case_name"
