@@ -41,6 +41,11 @@ struct InstallPaths {
 /// looked up on disk.
 InstallPaths DeriveInstallPaths(std::string_view program_path, PathStyle style = kNativeStyle);
 
+/// A POSIX path made absolute against `working_dir` (itself absolute) from its text alone:
+/// empty and "." names are dropped and ".." takes back the name before it, so symbolic links
+/// stay as they were named. Used for the path the program was started by.
+std::string AbsolutePosixPath(std::string_view path, std::string_view working_dir);
+
 /// ProgramDir, one separator, the list file name.
 std::string ListFilePath(const InstallPaths& paths, std::string_view list_file_name);
 /// ProgramDir, one separator, the names file name.

@@ -13,6 +13,8 @@ inline constexpr int kFileAccessDenied = 5;
 inline constexpr int kReadBeyondEndOfFile = 100;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kInvalidNumericInput = 106;
+/// The Windows code of an I/O device error, which has no text of its own ("I/O error 1117").
+inline constexpr int kIoDeviceError = 1117;
 
 /// The run-time's text for a code: "File not found", ..., or "I/O error <code>".
 std::string RunTimeErrorText(int code);

@@ -8,8 +8,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
+#include "generator/install_paths.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
 
@@ -41,7 +43,7 @@ int RunTimeCode(int system_error) {
     case EIO:
       // EIO's number is the code of "File access denied"; report the system's I/O device
       // error code instead.
-      return 1117;
+      return kIoDeviceError;
     default:
       return system_error;
   }
@@ -98,10 +100,44 @@ class Fd {
 
 }  // namespace
 
+namespace {
+
+// The working directory as the shell names it: $PWD keeps the links it was reached through,
+// so it is taken where it names the same directory as the system's answer.
+std::string WorkingDirectory() {
+  const char* pwd = std::getenv("PWD");
+  struct stat named {};
+  struct stat real {};
+  if (pwd != nullptr && pwd[0] == '/' && ::stat(pwd, &named) == 0 && ::stat(".", &real) == 0 &&
+      named.st_dev == real.st_dev && named.st_ino == real.st_ino) {
+    return pwd;
+  }
+  std::unique_ptr<char, decltype(&std::free)> cwd(::getcwd(nullptr, 0), &std::free);
+  return cwd ? std::string(cwd.get()) : std::string();
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat sa {};
+  struct stat sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
+
 std::string ExecutablePath(const char* argv0) {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  if (n > 0 && static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, n);
+  const std::string resolved =
+      n > 0 && static_cast<std::size_t>(n) < sizeof buffer ? std::string(buffer, n) : "";
+  // The path the program was started by names the folder a player put it (or a link to it)
+  // in; the system's answer has every link resolved. A name without a folder was found
+  // through PATH, and a path that leads elsewhere was made up by whoever started us.
+  if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
+    const std::string started = AbsolutePosixPath(argv0, WorkingDirectory());
+    if (resolved.empty() || SameFile(started, resolved)) return started;
+  }
+  if (!resolved.empty()) return resolved;
   if (argv0 == nullptr) return {};
   if (char* full = ::realpath(argv0, nullptr)) {
     std::string path(full);

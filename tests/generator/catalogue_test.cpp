@@ -6,38 +6,16 @@
 #include <map>
 
 #include "generator/io_error.h"
+#include "tests/support/game_installation.h"
 #include "tests/support/scripted_random.h"
-#include "tests/support/temp_dir.h"
 
 namespace yarrowin {
 namespace {
 
+using testing::GameInstallation;
 using testing::ScriptedRandom;
-using testing::TempDir;
 using Strings = std::vector<std::string>;
 using Draws = std::vector<std::pair<std::int32_t, std::int32_t>>;
-
-// A game installation in a temporary directory, with the program in Game/Yarrowin.
-class Installation {
- public:
-  Installation() : paths_(DeriveInstallPaths(dir_ / "Game/Yarrowin/yarrowin")) {
-    dir_.MakeDir("Game/Yarrowin");
-  }
-  const InstallPaths& paths() const { return paths_; }
-  const TempDir& dir() const { return dir_; }
-  std::string Players(std::string_view rest = "") const {
-    return dir_ / ("Game/baseq2/players/" + std::string(rest));
-  }
-  void Model(const std::string& name, const Strings& files = {}) const {
-    dir_.MakeDir("Game/baseq2/players/" + name);
-    for (const std::string& file : files)
-      dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
-  }
-
- private:
-  TempDir dir_;
-  InstallPaths paths_;
-};
 
 TEST(CompareNoCaseTest, OrdersWithoutRegardToCase) {
   EXPECT_EQ(CompareNoCase("Male", "male"), 0);
@@ -49,26 +27,26 @@ TEST(CompareNoCaseTest, OrdersWithoutRegardToCase) {
 }
 
 TEST(ListModelsTest, ListsVisibleModelDirectoriesSortedWithoutCase) {
-  Installation game;
-  game.Model("female");
-  game.Model("Male");
-  game.Model("cyborg");
+  const GameInstallation game("Yarrowin");
+  game.AddModel("female", {});
+  game.AddModel("Male", {});
+  game.AddModel("cyborg", {});
 #ifndef _WIN32
   // A leading dot hides a name on POSIX only; Windows hides by attribute.
-  game.Model(".hidden");
+  game.AddModel(".hidden", {});
 #endif
   game.dir().WriteFile("Game/baseq2/players/readme.txt", "not a model");
 
-  const Strings available = ListModels(game.paths(), NativeDirectoryReader());
+  const Strings available = ListModels(game.Paths(), NativeDirectoryReader());
   EXPECT_EQ(available, (Strings{"cyborg", "female", "Male"}));
 }
 
 TEST(ListModelsTest, MissingPlayersDirectoryGivesNoModels) {
-  Installation game;
-  EXPECT_TRUE(ListModels(game.paths(), NativeDirectoryReader()).empty());
+  const GameInstallation game("Yarrowin");
+  EXPECT_TRUE(ListModels(game.Paths(), NativeDirectoryReader()).empty());
   // A file where the directory should be is no directory either.
   game.dir().WriteFile("Game/baseq2/players", "");
-  EXPECT_TRUE(ListModels(game.paths(), NativeDirectoryReader()).empty());
+  EXPECT_TRUE(ListModels(game.Paths(), NativeDirectoryReader()).empty());
 }
 
 // A reader that reports what a test says, to reach what a real file system will not show
@@ -111,14 +89,14 @@ TEST(DefaultPreselectionTest, PicksTheDefaultModelsInTheirOrder) {
 }
 
 TEST(ListSkinsTest, ListsVisiblePcxFilesOfAnyCaseSorted) {
-  Installation game;
-  game.Model("male",
-             {"grunt.pcx", "Grunt_I.PCX", "b.Pcx", "a.pcx", "readme.txt", "notpcx", "x.pcx.bak"});
+  const GameInstallation game("Yarrowin");
+  game.AddModel(
+      "male", {"grunt.pcx", "Grunt_I.PCX", "b.Pcx", "a.pcx", "readme.txt", "notpcx", "x.pcx.bak"});
 #ifndef _WIN32
   game.dir().WriteFile("Game/baseq2/players/male/.hidden.pcx", "PCX");
 #endif
   game.dir().MakeDir("Game/baseq2/players/male/folder.pcx");
-  EXPECT_EQ(ListSkins(game.paths(), "male", NativeDirectoryReader()),
+  EXPECT_EQ(ListSkins(game.Paths(), "male", NativeDirectoryReader()),
             (Strings{"a.pcx", "b.Pcx", "grunt.pcx", "Grunt_I.PCX"}));
 }
 
@@ -133,11 +111,11 @@ TEST(ListSkinsTest, LeavesOutSystemAndHiddenFiles) {
 }
 
 TEST(ListSkinsTest, MissingModelDirectoryRaisesFileNotFound) {
-  Installation game;
-  game.Model("male", {"a.pcx"});
-  std::filesystem::remove_all(game.Players("male"));
+  const GameInstallation game("Yarrowin");
+  game.AddModel("male", {"a.pcx"});
+  std::filesystem::remove_all(game.ModelPath("male"));
   try {
-    ListSkins(game.paths(), "male", NativeDirectoryReader());
+    ListSkins(game.Paths(), "male", NativeDirectoryReader());
     FAIL() << "no error for a removed model directory";
   } catch (const IoError& error) {
     EXPECT_EQ(error.code(), kFileNotFound);
@@ -147,18 +125,18 @@ TEST(ListSkinsTest, MissingModelDirectoryRaisesFileNotFound) {
 
 #ifndef _WIN32
 TEST(ListModelsTest, LinksCountAsWhatTheyPointTo) {
-  Installation game;
-  game.Model("real", {"a.pcx"});
+  const GameInstallation game("Yarrowin");
+  game.AddModel("real", {"a.pcx"});
   game.dir().MakeDir("elsewhere/linked");
   game.dir().WriteFile("elsewhere/skin.pcx", "PCX");
   namespace fs = std::filesystem;
-  fs::create_directory_symlink(game.dir() / "elsewhere/linked", game.Players("linked"));
-  fs::create_symlink(game.dir() / "nowhere", game.Players("broken"));
-  fs::create_symlink(game.dir() / "elsewhere/skin.pcx", game.Players("real/skin.pcx"));
-  fs::create_symlink(game.dir() / "nowhere.pcx", game.Players("real/broken.pcx"));
+  fs::create_directory_symlink(game.dir() / "elsewhere/linked", game.ModelPath("linked"));
+  fs::create_symlink(game.dir() / "nowhere", game.ModelPath("broken"));
+  fs::create_symlink(game.dir() / "elsewhere/skin.pcx", game.ModelPath("real/skin.pcx"));
+  fs::create_symlink(game.dir() / "nowhere.pcx", game.ModelPath("real/broken.pcx"));
 
-  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"linked", "real"}));
-  EXPECT_EQ(ListSkins(game.paths(), "real", NativeDirectoryReader()),
+  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader()), (Strings{"linked", "real"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "real", NativeDirectoryReader()),
             (Strings{"a.pcx", "skin.pcx"}));
 }
 #endif
@@ -199,11 +177,11 @@ TEST(ChooseSkinTest, DrawsAgainUntilAnAcceptableFile) {
 }
 
 TEST(ModelCatalogueTest, DrawsAnotherModelWhenOneIsGivenUp) {
-  Installation game;
-  game.Model("empty");
-  game.Model("icons", {"a_i.pcx", "weapon.pcx"});
-  game.Model("good", {"x_i.pcx", "Skin.pcx"});
-  ModelCatalogue catalogue(game.paths(), NativeDirectoryReader(), {"empty", "icons", "good"});
+  const GameInstallation game("Yarrowin");
+  game.AddModel("empty", {});
+  game.AddModel("icons", {"a_i.pcx", "weapon.pcx"});
+  game.AddModel("good", {"x_i.pcx", "Skin.pcx"});
+  ModelCatalogue catalogue(game.Paths(), NativeDirectoryReader(), {"empty", "icons", "good"});
 
   // "good" holds Skin.pcx (0) and x_i.pcx (1).
   ScriptedRandom random;
@@ -224,25 +202,25 @@ TEST(ModelCatalogueTest, DrawsAnotherModelWhenOneIsGivenUp) {
 }
 
 TEST(ModelCatalogueTest, SelectionWithoutUsableSkinsEndsWithAnErrorNotAHang) {
-  Installation game;
-  game.Model("empty");
-  game.Model("icons", {"a_i.pcx", "WEAPON.pcx"});
-  ModelCatalogue catalogue(game.paths(), NativeDirectoryReader(), {"icons", "empty"});
+  const GameInstallation game("Yarrowin");
+  game.AddModel("empty", {});
+  game.AddModel("icons", {"a_i.pcx", "WEAPON.pcx"});
+  ModelCatalogue catalogue(game.Paths(), NativeDirectoryReader(), {"icons", "empty"});
   // icons: ten skin draws, then the error: "empty" is read without drawing it.
   ScriptedRandom random({0, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1});
   EXPECT_THROW(catalogue.ChooseModelAndSkin(random), NoUsableSkinError);
   EXPECT_EQ(random.left(), 0u);
 
-  ModelCatalogue single(game.paths(), NativeDirectoryReader(), {"empty"});
+  ModelCatalogue single(game.Paths(), NativeDirectoryReader(), {"empty"});
   ScriptedRandom one({0});
   EXPECT_THROW(single.ChooseModelAndSkin(one), NoUsableSkinError);
   EXPECT_EQ(one.draws().size(), 1u);
 }
 
 TEST(ModelCatalogueTest, UnreadableModelEndsTheRunWithItsErrorWhenDrawn) {
-  Installation game;
-  game.Model("icons", {"a_i.pcx"});
-  ModelCatalogue catalogue(game.paths(), NativeDirectoryReader(), {"icons", "gone"});
+  const GameInstallation game("Yarrowin");
+  game.AddModel("icons", {"a_i.pcx"});
+  ModelCatalogue catalogue(game.Paths(), NativeDirectoryReader(), {"icons", "gone"});
   // icons is given up; "gone" cannot be read, so it may still end the run: draw again.
   ScriptedRandom random({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1});
   try {

@@ -142,6 +142,33 @@ INSTANTIATE_TEST_SUITE_P(
                       // ":" and "\" are plain characters of a POSIX name.
                       NamesCase{R"(C:\lists\names.lst)", kPosixStyle, R"(C:\lists\names.lst)"}));
 
+TEST(AbsolutePosixPathTest, MadeAbsoluteFromTheTextAlone) {
+  const struct {
+    const char* path;
+    const char* working_dir;
+    const char* absolute;
+  } cases[] = {
+      {"./yarrowin", "/home/ann/game/tool", "/home/ann/game/tool/yarrowin"},
+      {"tool/yarrowin", "/home/ann/game", "/home/ann/game/tool/yarrowin"},
+      {"../tool/yarrowin", "/home/ann/game/other", "/home/ann/game/tool/yarrowin"},
+      {"/home/ann/game/tool/yarrowin", "/elsewhere", "/home/ann/game/tool/yarrowin"},
+      {"/home/ann//game/./tool/yarrowin", "/", "/home/ann/game/tool/yarrowin"},
+      {"../../../../yarrowin", "/a/b", "/yarrowin"},
+      {"./yarrowin", "/", "/yarrowin"},
+      {"..", "/", "/"},
+      // Names are kept as written: a name with a backslash or a colon is one POSIX name.
+      {"./C:\\x", "/g", "/g/C:\\x"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AbsolutePosixPath(c.path, c.working_dir), c.absolute) << c.path;
+  }
+  // The game folder comes from the path as started, links and all.
+  const InstallPaths paths =
+      DeriveInstallPaths(AbsolutePosixPath("./yarrowin", "/home/ann/game/tool"), kPosixStyle);
+  EXPECT_EQ(paths.program_dir, "/home/ann/game/tool");
+  EXPECT_EQ(paths.game_root, "/home/ann/game");
+}
+
 TEST(RunSettingsTest, Defaults) {
   const RunSettings settings;
   EXPECT_EQ(settings.list_file_name, "bots2.txt");

@@ -54,6 +54,8 @@ class MainWindowRules {
   /// Whether the main window may close now: not while a run is under way. A close asked for
   /// after the run was cancelled is carried out when the run has ended.
   bool CloseQuery();
+  /// Whether FormShow has run.
+  bool Shown() const { return shown_; }
   /// Whether a run is under way.
   bool Running() const { return running_; }
 

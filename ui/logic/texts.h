@@ -32,7 +32,4 @@ inline constexpr std::string_view kUnknownError = "Unknown error";
 /// The error box's text when memory ran out outside the reading of the names file.
 inline constexpr std::string_view kOutOfMemory = "Not enough memory to create the bot list";
 
-/// The counter of the progress window before the first run writes a line.
-inline constexpr std::string_view kInitialCounter = "0 of 0";
-
 }  // namespace yarrowin::ui::text

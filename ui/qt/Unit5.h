@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "generator/bot_list_run.h"
 #include "generator/directory_reader.h"
 #include "generator/install_paths.h"
-#include "generator/random_source.h"
+#include "ui/logic/main_window_rules.h"
+#include "ui/logic/views.h"
 
 class QFrame;
 class QGroupBox;
@@ -24,16 +23,17 @@ class Dialogs;
 class TForm6;
 class TSpinEdit;
 
-/// The main window "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+": the run's settings, the
-/// model selection, the two file-name prompts and Create List. It shows the run's progress
-/// with the progress window and is disabled while a run is under way.
-class TForm5 : public QWidget, public ProgressSink {
+/// The main window "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+" in Qt: a thin view over
+/// MainWindowRules. Its handlers read the controls and call the rules' handlers of the same
+/// names; the rules show everything through the MainView operations below.
+class TForm5 : public QWidget, public MainView {
   Q_OBJECT
  public:
   /// The window for the program at `program_path`, reading the game installation through
   /// `reader`. Nothing is read before the window is first shown.
   explicit TForm5(std::string program_path, const DirectoryReader& reader = NativeDirectoryReader(),
                   QWidget* parent = nullptr);
+  ~TForm5() override;
 
   /// The progress window that runs show; must be set before the first run.
   void SetProgressWindow(TForm6* form6) { form6_ = form6; }
@@ -76,32 +76,48 @@ class TForm5 : public QWidget, public ProgressSink {
   QPushButton* SpeedButton5;
 
   /// The installation paths, derived at the first show.
-  const InstallPaths& Paths() const { return paths_; }
+  const InstallPaths& Paths() const { return rules_.Paths(); }
   /// The available models (the items of ListBox1), as the file system spells them.
-  const std::vector<std::string>& AvailableModels() const { return available_models_; }
+  const std::vector<std::string>& AvailableModels() const { return rules_.AvailableModels(); }
   /// The selected models (the items of ListBox2).
-  const std::vector<std::string>& SelectedModels() const { return selected_models_; }
+  const std::vector<std::string>& SelectedModels() const { return rules_.SelectedModels(); }
   /// The names of the last run.
-  const std::vector<std::string>& Names() const { return names_; }
+  const std::vector<std::string>& Names() const { return rules_.Names(); }
   /// The settings a run would read from the controls now.
-  RunSettings CurrentSettings() const;
+  RunSettings CurrentSettings() const { return rules_.CurrentSettings(); }
 
-  // ProgressSink, with the progress window.
-  void ShowNotice(const std::string& text) override;
-  void BeginProgress(std::int32_t count) override;
-  void StepProgress(std::int32_t index, std::int32_t count) override;
-  bool ProgressOpen() override;
-  void RestoreMainWindow() override;
-  void PumpMessages() override;
-  void EndProgress() override;
+  // MainView: what the rules do with this window.
+  void SetAvailableItems(const std::vector<std::string>& items) override;
+  void SetSelectedItems(const std::vector<std::string>& items) override;
+  void AppendSelectedItem(const std::string& item) override;
+  void DeleteSelectedItem(int row) override;
+  std::string ListFileCaption() const override;
+  void SetListFileCaption(const std::string& name) override;
+  std::string NamesFileCaption() const override;
+  void SetNamesFileCaption(const std::string& name) override;
+  std::string BotCountText() const override;
+  std::string DllText() const override;
+  std::string SourceText() const override;
+  std::vector<std::string> ProfileItems() const override;
+  void ShowMessage(const std::string& text) override;
+  void ShowErrorBox(const std::string& text) override;
+  std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
+                                      const std::string& default_text) override;
+  bool MainEnabled() const override;
+  void EnableMain(bool enabled) override;
+  void RaiseMain() override;
+  void CloseMain() override;
+  void ProcessPendingEvents() override;
+  void ShowBusy(bool busy) override;
+  void Quit(int status) override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
-  // Event handlers, connected to their controls in the constructor; each reports what it
-  // throws in the one error box.
+  // Event handlers, connected to their controls in the constructor; each calls the rules'
+  // handler of the same name.
   void FormShow();
   void SpeedButton8Click();
   void SpeedButton3Click();
@@ -113,37 +129,26 @@ class TForm5 : public QWidget, public ProgressSink {
   void SpeedButton5Click();
 
  private:
-  template <typename Handler>
-  void Handle(Handler&& handler);
-  void ReportError(const QString& text);
-  void ShowSelected();
-  void FlushProgress();
+  // The progress window as the rules see it; set by SetProgressWindow.
+  class Progress final : public ProgressView {
+   public:
+    explicit Progress(TForm5& form) : form_(form) {}
+    void ShowProgress() override;
+    void SetRange(std::int32_t count) override;
+    void ShowPosition(std::int32_t position, const std::string& counter) override;
+    bool IsShown() const override;
+    void CloseProgress() override;
 
-  std::string program_path_;
-  const DirectoryReader& reader_;
+   private:
+    TForm6& Form6() const;
+    TForm5& form_;
+  };
+
   TForm6* form6_ = nullptr;
   Dialogs* dialogs_;
-
-  InstallPaths paths_;
-  UniformRandom random_;
-  std::vector<std::string> available_models_;
-  std::vector<std::string> selected_models_;
-  std::vector<std::string> names_;  // the names list of the last run
-
-  bool shown_ = false;
-  bool running_ = false;
-
-  // What the progress window is to show; handed to it at most once per screen refresh.
-  std::int32_t position_ = 0;
-  std::int32_t shown_index_ = 0;
-  std::int32_t shown_count_ = 0;
-  bool progress_pending_ = false;
-  // When the run's lines were last painted and events last handled, on the run's clock.
-  QElapsedTimer run_clock_;
-  std::int64_t last_paint_ns_ = 0;
-  std::int64_t last_pump_ns_ = 0;
-  bool first_line_ = true;
-  bool pump_due_ = false;
+  Progress progress_;
+  MainWindowRules rules_;
+  bool busy_ = false;
 };
 
 }  // namespace yarrowin::ui

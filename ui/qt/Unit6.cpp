@@ -9,14 +9,32 @@
 #include <QShowEvent>
 #include <algorithm>
 
+#include "ui/logic/layout.h"
+#include "ui/logic/texts.h"
 #include "ui/qt/window_style.h"
 
 namespace yarrowin::ui {
 
 namespace {
-constexpr int kClientWidth = 338;
-constexpr int kClientHeight = 94;
-constexpr int kLabel2MinWidth = 28;
+
+constexpr int kClientWidth = layout::kProgressClientWidth;
+constexpr int kClientHeight = layout::kProgressClientHeight;
+
+const layout::Control& Spec(std::string_view name) {
+  return layout::kProgressWindow[static_cast<std::size_t>(
+      layout::IndexOf(layout::kProgressWindow, name))];
+}
+
+QString Text(std::string_view name) { return QString::fromUtf8(Spec(name).text); }
+
+void Place(QWidget& widget, std::string_view name) {
+  const layout::Control& c = Spec(name);
+  widget.setObjectName(QString::fromUtf8(c.name));
+  widget.setGeometry(c.left, c.top, c.width, c.height);
+}
+
+const int kLabel2MinWidth = Spec("Label2").width;
+
 }  // namespace
 
 TForm6::TForm6(QWidget* parent)
@@ -24,45 +42,39 @@ TForm6::TForm6(QWidget* parent)
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("Form6"));
-  setWindowTitle(QStringLiteral("Bot Creation"));
+  setWindowTitle(QString::fromUtf8(text::kProgressWindowCaption));
   setFont(WindowFont());
   setFixedSize(kClientWidth, kClientHeight);
   // Closing the progress window never ends the program; only the main window does.
   setAttribute(Qt::WA_QuitOnClose, false);
 
   Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(0, 0, kClientWidth, kClientHeight);
+  Place(*Panel1, "Panel1");
   SetBevel(*Panel1, Bevel::kLoweredOuterRaisedInner);
 
-  GroupBox1 = new QGroupBox(QStringLiteral("Progress"), Panel1);
-  GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-  GroupBox1->setGeometry(8, 8, 321, 77);
+  GroupBox1 = new QGroupBox(Text("GroupBox1"), Panel1);
+  Place(*GroupBox1, "GroupBox1");
   GroupBox1->setFont(BoldWindowFont());
 
   ProgressBar1 = new QProgressBar(GroupBox1);
-  ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-  ProgressBar1->setGeometry(8, 20, 305, 17);
+  Place(*ProgressBar1, "ProgressBar1");
   ProgressBar1->setFont(WindowFont());
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
 
-  Label1 = new QLabel(QStringLiteral("Creating Bot:"), GroupBox1);
-  Label1->setObjectName(QStringLiteral("Label1"));
-  Label1->setGeometry(8, 44, 62, 14);
+  Label1 = new QLabel(Text("Label1"), GroupBox1);
+  Place(*Label1, "Label1");
   Label1->setFont(WindowFont());
   FitLabelWidth(*Label1);
 
-  Label2 = new QLabel(QStringLiteral("0 of 0"), GroupBox1);
-  Label2->setObjectName(QStringLiteral("Label2"));
-  Label2->setGeometry(72, 44, kLabel2MinWidth, 14);
+  Label2 = new QLabel(Text("Label2"), GroupBox1);
+  Place(*Label2, "Label2");
   Label2->setFont(WindowFont());
   FitLabelWidth(*Label2);
 
-  SpeedButton1 = new QPushButton(QStringLiteral("&Cancel"), GroupBox1);
-  SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-  SpeedButton1->setGeometry(224, 44, 89, 25);
+  SpeedButton1 = new QPushButton(Text("SpeedButton1"), GroupBox1);
+  Place(*SpeedButton1, "SpeedButton1");
   SpeedButton1->setFont(WindowFont());
   SpeedButton1->setFocusPolicy(Qt::NoFocus);
   SpeedButton1->setAutoDefault(false);

@@ -8,32 +8,20 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "ui/logic/error_report.h"
+#include "ui/logic/texts.h"
 #include "ui/qt/window_style.h"
 
 namespace yarrowin::ui {
 
-QString ErrorReportText(const QString& exception_text) {
-  if (!exception_text.isEmpty() && exception_text.back() > QLatin1Char('.')) {
-    return exception_text + QLatin1Char('.');
-  }
-  return exception_text;
-}
-
-QString DisplayedNoticeText(const QString& text) {
-  QString shown = text;
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-  return shown;
-}
-
 MessageBox::MessageBox(QMessageBox::Icon icon, const QString& text, QWidget* parent)
     : QMessageBox(parent) {
   setObjectName(QStringLiteral("MessageBox"));
-  setWindowTitle(kApplicationTitle);
+  setWindowTitle(QString::fromUtf8(text::kApplicationTitle));
   setIcon(icon);
   // File names can hold "<" or "&": never read the text as markup.
   setTextFormat(Qt::PlainText);
-  setText(DisplayedNoticeText(text));
+  setText(QString::fromUtf8(DisplayedNoticeText(text.toUtf8().toStdString())));
   setStandardButtons(QMessageBox::Ok);
   // A plain OK, without the icon some styles put on standard buttons.
   button(QMessageBox::Ok)->setIcon(QIcon());

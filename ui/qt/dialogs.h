@@ -11,16 +11,6 @@ class QPushButton;
 
 namespace yarrowin::ui {
 
-/// The caption of every message, warning and error box: the application title.
-inline const QString kApplicationTitle = QStringLiteral("Yarrowin");
-
-/// The text an error box shows for an exception's text: a full stop is appended unless the
-/// text ends in one or in a character that sorts before it (a space, "!", ")" ...).
-QString ErrorReportText(const QString& exception_text);
-
-/// A notice's text as the box shows it: every CR, LF or CR LF becomes one line break.
-QString DisplayedNoticeText(const QString& text);
-
 /// The boxes the main window shows. The program uses QtDialogs(); tests hand in their own.
 class Dialogs {
  public:

@@ -4,11 +4,9 @@
 #include <QString>
 #include <cstdint>
 
-namespace yarrowin::ui {
+#include "ui/logic/bot_count.h"
 
-/// The integer a spin edit's text reads as: optional blanks around an optional sign and
-/// decimal digits within the 32-bit range; any other text reads as 0.
-std::int32_t ReadInteger(const QString& text);
+namespace yarrowin::ui {
 
 /// A spin edit in which any text may be typed and whose value is what the text reads as.
 /// The buttons and the Up and Down keys step by the increment; a minimum and maximum that are
@@ -19,7 +17,7 @@ class TSpinEdit : public QAbstractSpinBox {
   /// An edit showing 0, increment 1, no bounds.
   explicit TSpinEdit(QWidget* parent = nullptr);
 
-  /// What the current text reads as (see ReadInteger).
+  /// What the current text reads as (see ui::ReadInteger).
   std::int32_t Value() const;
   /// Shows `value` in decimal.
   void SetValue(std::int32_t value);
@@ -30,8 +28,8 @@ class TSpinEdit : public QAbstractSpinBox {
   void SetIncrement(std::int32_t increment) { increment_ = increment; }
 
   /// The bounds; both 0 mean none.
-  std::int32_t MinValue() const { return min_; }
-  std::int32_t MaxValue() const { return max_; }
+  std::int32_t MinValue() const { return bounds_.min; }
+  std::int32_t MaxValue() const { return bounds_.max; }
   /// Sets the bounds; both 0 mean none.
   void SetBounds(std::int32_t min, std::int32_t max);
 
@@ -43,12 +41,8 @@ class TSpinEdit : public QAbstractSpinBox {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  std::int64_t Lowest() const;
-  std::int64_t Highest() const;
-
   std::int32_t increment_ = 1;
-  std::int32_t min_ = 0;
-  std::int32_t max_ = 0;
+  SpinBounds bounds_;
 };
 
 }  // namespace yarrowin::ui

@@ -14,7 +14,7 @@
 #include "ui/qt/spin_edit.h"
 
 using yarrowin::testing::BotLines;
-using yarrowin::testing::FixtureInstallation;
+using yarrowin::testing::GameInstallation;
 using yarrowin::testing::ModalUser;
 using yarrowin::testing::ScriptedDialogs;
 using yarrowin::testing::Windows;
@@ -31,7 +31,7 @@ const QRegularExpression kFixtureLine(QStringLiteral(
     R"re("bots/chardemo\.c" "(hunk|stud|spartacus|babe|messiah|maxine)"$)re"));
 
 // Models with usable skins, icons and weapon images, and a names file.
-void MakeGame(const FixtureInstallation& game) {
+void MakeGame(const GameInstallation& game) {
   game.AddModel("male", {"skin.pcx", "skin_i.pcx", "weapon.pcx", "Other.PCX", "notes.txt"});
   game.AddModel("female", {"red.pcx", "red_i.pcx"});
   game.WriteProgramFile("botnames.dat", "Alpha\r\nBravo\n \"Quoted\" \r\n\r\n");
@@ -82,7 +82,7 @@ class CreateListTest : public QObject {
 
   void WritesTheList() {
     QFETCH(QString, count);
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     game.WriteProgramFile("bots2.txt", "an older list\r\n");
     Windows windows(game);
@@ -115,7 +115,7 @@ class CreateListTest : public QObject {
   void NotPaintedForEveryLine() {
     // Painting is what costs in a run; the bar is handed the position about once per screen
     // refresh, and always the last line's.
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     Windows windows(game);
     windows.ShowMain();
@@ -131,7 +131,7 @@ class CreateListTest : public QObject {
   void EveryDrawVaries() {
     // Over many lines every model, skin, profile and name comes up: the draws are random
     // and seeded, not fixed.
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     Windows windows(game);
     windows.ShowMain();
@@ -153,7 +153,7 @@ class CreateListTest : public QObject {
   void EachStartGivesAnotherList() {
     // The generator is seeded from the clock at the first show, so two starts of the
     // program write different lists.
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     std::string lists[2];
     for (std::string& list : lists) {
@@ -167,7 +167,7 @@ class CreateListTest : public QObject {
   }
 
   void RunDisablesTheMainWindowAndCancels() {
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
@@ -239,7 +239,7 @@ class CreateListTest : public QObject {
   void CloseBoxCancelsMinimisingDoesNot() {
     QFETCH(QString, how);
     const bool close = how != QLatin1String("minimise");
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     Windows windows(game);
     windows.ShowMain();
@@ -275,7 +275,7 @@ class CreateListTest : public QObject {
 
   void EmptyCountWritesAnEmptyList() {
     QFETCH(QString, count);
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     game.WriteProgramFile("bots2.txt", "an older list\r\n");
     Windows windows(game);
@@ -313,7 +313,7 @@ class CreateListTest : public QObject {
     QFETCH(QByteArray, names);
     QFETCH(bool, models);
     QFETCH(QStringList, notices);
-    FixtureInstallation game;
+    GameInstallation game;
     game.AddModel("male");
     if (names != "-") game.WriteProgramFile("botnames.dat", names.toStdString());
     game.WriteProgramFile("bots2.txt", "keep");
@@ -340,7 +340,7 @@ class CreateListTest : public QObject {
   }
 
   void NoticesInTheRealBoxes() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game, /*real_boxes=*/true);
     windows.ShowMain();
     ModalUser user;
@@ -388,7 +388,7 @@ class CreateListTest : public QObject {
     QFETCH(bool, remove_model);
     QFETCH(bool, only_unusable);
     QFETCH(QString, error);
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     game.AddModel("cyborg", {"cyborg_i.pcx", "weapon.pcx"});
     game.WriteProgramFile("folder.txt/inside", "");
@@ -430,7 +430,7 @@ class CreateListTest : public QObject {
   }
 
   void ErrorReportInTheRealBox() {
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     game.WriteProgramFile("folder.txt/inside", "");
     Windows windows(game, /*real_boxes=*/true);
@@ -452,7 +452,7 @@ class CreateListTest : public QObject {
   }
 
   void NamesAreReadAtEveryRun() {
-    FixtureInstallation game;
+    GameInstallation game;
     MakeGame(game);
     Windows windows(game);
     windows.ShowMain();

@@ -1,5 +1,5 @@
 // The real message, error and input boxes: caption, icon, text, buttons, the edit field's
-// limit and selection, OK, Cancel and Escape, and the full stop rule of the error report.
+// limit and selection, OK, Cancel and Escape.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,48 +10,12 @@
 #include "ui/qt/dialogs.h"
 
 using yarrowin::testing::ModalUser;
-using yarrowin::ui::ErrorReportText;
 using yarrowin::ui::QtDialogs;
 
 class DialogsTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void FullStopRule_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << "File not found"
-                            << "File not found.";
-    QTest::newRow("digit") << "I/O error 32"
-                           << "I/O error 32.";
-    QTest::newRow("full stop") << "Disk full."
-                               << "Disk full.";
-    QTest::newRow("exclamation mark") << "Stop!"
-                                      << "Stop!";
-    QTest::newRow("space") << "trailing "
-                           << "trailing ";
-    QTest::newRow("closing parenthesis") << "count (-1)"
-                                         << "count (-1)";
-    QTest::newRow("comma") << "a,"
-                           << "a,";
-    QTest::newRow("hyphen") << "a-"
-                            << "a-";
-    QTest::newRow("slash sorts after the full stop") << "a/"
-                                                     << "a/.";
-    QTest::newRow("colon") << "a:"
-                           << "a:.";
-    QTest::newRow("letter beyond ASCII")
-        << QString::fromUtf8("caf\u00e9") << QString::fromUtf8("caf\u00e9.");
-    QTest::newRow("empty") << ""
-                           << "";
-  }
-
-  void FullStopRule() {
-    QFETCH(QString, text);
-    QFETCH(QString, shown);
-    QCOMPARE(ErrorReportText(text), shown);
-  }
-
   void NoticeBox() {
     QWidget parent;
     parent.show();

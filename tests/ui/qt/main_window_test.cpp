@@ -10,7 +10,7 @@
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/spin_edit.h"
 
-using yarrowin::testing::FixtureInstallation;
+using yarrowin::testing::GameInstallation;
 using yarrowin::testing::ModalUser;
 using yarrowin::testing::ScriptedDialogs;
 using yarrowin::testing::Windows;
@@ -22,7 +22,7 @@ const QString kOverwriteWarning =
 const QString kMissingWarning = QStringLiteral(" Warning: This file does not exist! ");
 
 // An installation with models female, Male, cyborg and things that are not models.
-void AddMixedModels(const FixtureInstallation& game) {
+void AddMixedModels(const GameInstallation& game) {
   game.AddModel("female");
   game.AddModel("Male");
   game.AddModel("cyborg");
@@ -37,7 +37,7 @@ class MainWindowTest : public QObject {
 
  private slots:
   void FormShowListsModelsAndPreselects() {
-    FixtureInstallation game;
+    GameInstallation game;
     AddMixedModels(game);
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
@@ -54,7 +54,7 @@ class MainWindowTest : public QObject {
   }
 
   void FormShowRunsOnceOnFirstShow() {
-    FixtureInstallation game;
+    GameInstallation game;
     game.AddModel("male");
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
@@ -69,7 +69,7 @@ class MainWindowTest : public QObject {
   }
 
   void FormShowWithoutModelsDir() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     windows.ShowMain();
     QVERIFY(Windows::Items(windows.Form5->ListBox1).isEmpty());
@@ -86,7 +86,7 @@ class MainWindowTest : public QObject {
         throw yarrowin::IoError(yarrowin::kFileAccessDenied);
       }
     } reader;
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game, false, &reader);
     windows.ShowMain();
     QCOMPARE(windows.boxes.Errors(), QStringList{"File access denied."});
@@ -96,7 +96,7 @@ class MainWindowTest : public QObject {
   }
 
   void ArrowButtons() {
-    FixtureInstallation game;
+    GameInstallation game;
     AddMixedModels(game);
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
@@ -143,7 +143,7 @@ class MainWindowTest : public QObject {
   }
 
   void ArrowButtonsOnEmptyLists() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
     windows.ShowMain();
@@ -176,7 +176,7 @@ class MainWindowTest : public QObject {
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, stored);
     QFETCH(bool, warned);
-    FixtureInstallation game;
+    GameInstallation game;
     game.WriteProgramFile("old.txt", "keep");
     game.WriteProgramFile("dir.txt/inside", "");
     Windows windows(game);
@@ -198,7 +198,7 @@ class MainWindowTest : public QObject {
   }
 
   void ListFilePromptCancelStillWarns() {
-    FixtureInstallation game;
+    GameInstallation game;
     game.WriteProgramFile("bots2.txt", "");
     Windows windows(game);
     windows.ShowMain();
@@ -235,7 +235,7 @@ class MainWindowTest : public QObject {
     QFETCH(std::optional<QString>, answer);
     QFETCH(QString, stored);
     QFETCH(bool, warned);
-    FixtureInstallation game;
+    GameInstallation game;
     game.WriteProgramFile("names.lst", "A\n");
     game.WriteProgramFile("dir.dat/inside", "");
     Windows windows(game);
@@ -256,7 +256,7 @@ class MainWindowTest : public QObject {
 
   void PromptsWithTheRealBoxes() {
     // The prompts and warnings as a user meets them: typed over the selected default.
-    FixtureInstallation game;
+    GameInstallation game;
     game.WriteProgramFile("taken.txt", "");
     Windows windows(game, /*real_boxes=*/true);
     windows.ShowMain();
@@ -295,7 +295,7 @@ class MainWindowTest : public QObject {
   void BotCountReadsTheText() {
     QFETCH(QString, typed);
     QFETCH(int, count);
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     windows.ShowMain();
     QCOMPARE(windows.Form5->CurrentSettings().bot_count, 50);
@@ -308,7 +308,7 @@ class MainWindowTest : public QObject {
   }
 
   void CloseButtonAndAccelerators() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
     windows.ShowMain();

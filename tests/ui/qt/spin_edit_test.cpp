@@ -9,7 +9,6 @@
 
 #include "ui/qt/spin_edit.h"
 
-using yarrowin::ui::ReadInteger;
 using yarrowin::ui::TSpinEdit;
 
 namespace {
@@ -87,7 +86,6 @@ class SpinEditTest : public QObject {
   void ReadsTheText() {
     QFETCH(QString, text);
     QFETCH(int, value);
-    QCOMPARE(ReadInteger(text), value);
     CountEdit count;
     count.Type(text);
     QCOMPARE(count.edit.text(), text);

@@ -12,28 +12,6 @@
 
 namespace yarrowin::testing {
 
-FixtureInstallation::FixtureInstallation()
-    : game_root_(temp_ / "Game"), program_dir_(temp_.MakeDir("Game/yarrowin")) {}
-
-void FixtureInstallation::MakeModelsDir() const { temp_.MakeDir("Game/baseq2/players"); }
-
-void FixtureInstallation::AddModel(const std::string& model,
-                                   const std::vector<std::string>& files) const {
-  const std::string dir = "Game/baseq2/players/" + model;
-  temp_.MakeDir(dir);
-  for (const std::string& file : files) temp_.WriteFile(dir + "/" + file, "");
-}
-
-void FixtureInstallation::WriteProgramFile(const std::string& name, std::string_view bytes) const {
-  temp_.WriteFile("Game/yarrowin/" + name, bytes);
-}
-
-std::optional<std::string> FixtureInstallation::ProgramFile(const std::string& name) const {
-  const std::string path = program_dir_ + "/" + name;
-  if (!std::filesystem::is_regular_file(path)) return std::nullopt;
-  return ReadFileBytes(path);
-}
-
 void ScriptedDialogs::Notice(QWidget* parent, const QString& text) {
   calls.push_back({Kind::kNotice, text, {}, {}, parent != nullptr && parent->isEnabled()});
 }
@@ -150,7 +128,7 @@ void ModalUser::Look() {
   action(*box);
 }
 
-Windows::Windows(const FixtureInstallation& game, bool real_boxes, const DirectoryReader* reader)
+Windows::Windows(const GameInstallation& game, bool real_boxes, const DirectoryReader* reader)
     : Form5(std::make_unique<ui::TForm5>(game.ProgramPath(),
                                          reader != nullptr ? *reader : NativeDirectoryReader())),
       Form6(std::make_unique<ui::TForm6>()) {

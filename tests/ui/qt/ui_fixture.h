@@ -11,41 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "tests/support/game_installation.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 #include "ui/qt/dialogs.h"
 
 namespace yarrowin::testing {
-
-/// A game installation in a temporary directory: <root>/Game with baseq2/players below it and
-/// the program's folder <root>/Game/yarrowin.
-class FixtureInstallation {
- public:
-  FixtureInstallation();
-
-  /// The full path the program has inside the installation.
-  std::string ProgramPath() const { return program_dir_ + "/yarrowin"; }
-  /// The program's folder (ProgramDir).
-  const std::string& ProgramDir() const { return program_dir_; }
-  /// The game installation (GameRoot).
-  const std::string& GameRoot() const { return game_root_; }
-
-  /// Creates the players folder without any model.
-  void MakeModelsDir() const;
-  /// Creates a model directory holding empty files with the given names.
-  void AddModel(const std::string& model,
-                const std::vector<std::string>& files = {"skin.pcx"}) const;
-  /// Writes a file into the program's folder.
-  void WriteProgramFile(const std::string& name, std::string_view bytes) const;
-  /// The bytes of a file in the program's folder, or nothing when it does not exist.
-  std::optional<std::string> ProgramFile(const std::string& name) const;
-
- private:
-  TempDir temp_;
-  std::string game_root_;
-  std::string program_dir_;
-};
 
 /// The boxes a window asked for, answered from a script instead of shown.
 class ScriptedDialogs final : public ui::Dialogs {
@@ -129,7 +100,7 @@ class ModalUser {
 /// boxes unless the real ones are asked for.
 struct Windows {
   /// `reader` (the file system's when not given) must outlive the windows.
-  explicit Windows(const FixtureInstallation& game, bool real_boxes = false,
+  explicit Windows(const GameInstallation& game, bool real_boxes = false,
                    const DirectoryReader* reader = nullptr);
   ~Windows();
 

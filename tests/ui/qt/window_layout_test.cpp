@@ -15,7 +15,7 @@
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/spin_edit.h"
 
-using yarrowin::testing::FixtureInstallation;
+using yarrowin::testing::GameInstallation;
 using yarrowin::testing::Windows;
 
 namespace {
@@ -172,7 +172,7 @@ class WindowLayoutTest : public QObject {
   }
 
   void MainWindowControls() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     CheckControl(*windows.Form5);
   }
@@ -205,7 +205,7 @@ class WindowLayoutTest : public QObject {
   }
 
   void MembersAreTheNamedControls() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
     const std::vector<std::pair<QWidget*, const char*>> members = {
@@ -253,7 +253,7 @@ class WindowLayoutTest : public QObject {
   }
 
   void MainWindowSettings() {
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
     QCOMPARE(form5.windowTitle(), QStringLiteral("Yarrowin v0.2.1 for Gladiator! by +Pendrosk+"));
@@ -313,7 +313,7 @@ class WindowLayoutTest : public QObject {
 
   void CaptionsHaveNothingAppended() {
     // The application's name must not find its way into the window captions.
-    FixtureInstallation game;
+    GameInstallation game;
     Windows windows(game);
     windows.ShowMain();
     windows.Form6->ShowProgress();

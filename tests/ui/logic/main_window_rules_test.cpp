@@ -1,0 +1,318 @@
+// The main window's rules over a fake view: start-up, the arrow buttons, the two prompts,
+// Create List with its refusals and errors, and when the window may close.
+
+#include "ui/logic/main_window_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "generator/platform.h"
+#include "tests/support/game_installation.h"
+#include "tests/ui/logic/fake_views.h"
+
+namespace yarrowin::ui {
+namespace {
+
+using testing::FakeMainView;
+using testing::FakeProgressView;
+using testing::GameInstallation;
+using Strings = std::vector<std::string>;
+
+class MainWindowRulesTest : public ::testing::Test {
+ protected:
+  MainWindowRulesTest() {
+    main_.close_query = [this] { return rules_.CloseQuery(); };
+  }
+
+  // Shows the window over an installation with the models `models`, each with one skin.
+  void Start(const Strings& models) {
+    for (const std::string& model : models) game_.AddModel(model);
+    rules_.FormShow();
+  }
+
+  GameInstallation game_;
+  FakeMainView main_;
+  FakeProgressView progress_;
+  // Each line takes 2 ms on this clock, so events are handled after every line.
+  std::chrono::steady_clock::time_point now_{};
+  MainWindowRules rules_{game_.ProgramPath(), main_, progress_, NativeDirectoryReader(),
+                         [this] { return now_ += std::chrono::milliseconds(2); }};
+};
+
+TEST_F(MainWindowRulesTest, FormShowListsTheModelsAndPreSelectsTheDefaultsOnce) {
+  Start({"female", "Male", "cyborg", "sentinel"});
+  EXPECT_EQ(rules_.Paths().program_dir, game_.ProgramDir());
+  EXPECT_EQ(main_.available, (Strings{"cyborg", "female", "Male", "sentinel"}));
+  EXPECT_EQ(main_.selected, rules_.SelectedModels());
+  EXPECT_EQ(main_.available, rules_.AvailableModels());
+  ASSERT_EQ(main_.selected.size(), 3u);
+  EXPECT_EQ(main_.selected[1], "female");
+  EXPECT_EQ(main_.selected[2], "cyborg");
+  EXPECT_TRUE(rules_.Shown());
+
+  // Later showings (after a minimise, say) read nothing again.
+  game_.AddModel("crakhor");
+  main_.selected.clear();
+  rules_.FormShow();
+  EXPECT_EQ(main_.available, (Strings{"cyborg", "female", "Male", "sentinel"}));
+  EXPECT_TRUE(main_.selected.empty());
+}
+
+TEST_F(MainWindowRulesTest, WithoutModelsBothListsAreEmptyAndCreateListNamesTheMissingModels) {
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  rules_.FormShow();
+  EXPECT_TRUE(main_.available.empty());
+  EXPECT_TRUE(main_.selected.empty());
+  rules_.SpeedButton5Click();
+  ASSERT_EQ(main_.Texts("message").size(), 1u);
+  EXPECT_EQ(main_.Texts("message")[0].rfind("ERROR: No Models selected!\r\r", 0), 0u);
+  EXPECT_TRUE(progress_.calls.empty());
+  EXPECT_FALSE(game_.ProgramFile("bots2.txt"));
+}
+
+TEST_F(MainWindowRulesTest, ArrowButtonsMoveModelsBetweenTheLists) {
+  Start({"cyborg", "female", "Male"});
+  struct Step {
+    const char* label;
+    char button;  // '>' '<' 'A' (>>) 'R' (<<)
+    int row;      // the highlighted row, -1 for none
+    Strings selected;
+  };
+  const Step steps[] = {
+      {"remove all", 'R', -1, {}},
+      {"add the highlighted model", '>', 1, {"female"}},
+      {"add with nothing highlighted", '>', -1, {"female"}},
+      {"add another", '>', 2, {"female", "Male"}},
+      {"add again", '>', 2, {"female", "Male"}},
+      {"remove the first", '<', 0, {"Male"}},
+      {"remove with nothing highlighted", '<', -1, {"Male"}},
+      {"remove a row past the end", '<', 5, {"Male"}},
+      {"add all replaces the selection", 'A', -1, {"cyborg", "female", "Male"}},
+      {"remove all", 'R', -1, {}},
+  };
+  for (const Step& step : steps) {
+    switch (step.button) {
+      case '>':
+        rules_.SpeedButton3Click(step.row);
+        break;
+      case '<':
+        rules_.SpeedButton4Click(step.row);
+        break;
+      case 'A':
+        rules_.SpeedButton8Click();
+        break;
+      default:
+        rules_.SpeedButton7Click();
+        break;
+    }
+    EXPECT_EQ(rules_.SelectedModels(), step.selected) << step.label;
+    EXPECT_EQ(main_.selected, step.selected) << step.label;
+  }
+  EXPECT_TRUE(main_.boxes.empty());
+}
+
+TEST_F(MainWindowRulesTest, AModelSelectedInAnotherLetterCaseIsNotAddedAgain) {
+  Start({"Male"});
+  main_.selected.clear();
+  rules_.SpeedButton7Click();
+  rules_.SpeedButton3Click(0);
+  EXPECT_EQ(rules_.SelectedModels(), Strings{"Male"});
+  rules_.SpeedButton3Click(0);
+  EXPECT_EQ(rules_.SelectedModels(), Strings{"Male"});
+}
+
+TEST_F(MainWindowRulesTest, PromptsStoreTheNormalisedNameAndWarn) {
+  const std::string overwrite = " Warning: This file already exists and will be overwritten ";
+  const std::string missing = " Warning: This file does not exist! ";
+  struct Case {
+    const char* label;
+    bool list_prompt;
+    std::optional<std::string> answer;  // nothing: Cancel
+    std::string stored;
+    Strings warnings;
+  };
+  const Case cases[] = {
+      {"new list file", true, "my.list.txt", "my.txt", {}},
+      {"existing list file", true, "old.txt", "old.txt", {overwrite}},
+      {"empty list entry", true, "", "bots.txt", {}},
+      {"cancelled list prompt keeps the default, which exists",
+       true,
+       std::nullopt,
+       "bots2.txt",
+       {overwrite}},
+      {"existing names file", false, "botnames.dat", "botnames.dat", {}},
+      {"names file with a path",
+       false,
+       std::string("somewhere") + kNativeStyle.separator + "names.lst",
+       "names.lst",
+       {missing}},
+      {"empty names entry", false, "", "botnames.dat", {}},
+      {"missing names file", false, "other.dat", "other.dat", {missing}},
+  };
+  game_.WriteProgramFile("bots2.txt", "old list");
+  game_.WriteProgramFile("old.txt", "old list");
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  rules_.FormShow();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    main_.boxes.clear();
+    main_.list_file = "bots2.txt";
+    main_.names_file = "botnames.dat";
+    main_.answers.push_back(c.answer);
+    if (c.list_prompt) {
+      rules_.SpeedButton1Click();
+    } else {
+      rules_.SpeedButton2Click();
+    }
+    ASSERT_FALSE(main_.boxes.empty());
+    const FakeMainView::Box& input = main_.boxes[0];
+    EXPECT_EQ(input.kind, "input");
+    EXPECT_EQ(input.caption, "User Entry");
+    EXPECT_EQ(input.text, c.list_prompt ? "Please enter Filename of new Bot List"
+                                        : "Please enter Filename of Bot name file");
+    EXPECT_EQ(input.default_text, c.list_prompt ? "bots2.txt" : "botnames.dat");
+    EXPECT_EQ(c.list_prompt ? main_.list_file : main_.names_file, c.stored);
+    EXPECT_EQ(main_.Texts("message"), c.warnings);
+  }
+}
+
+TEST_F(MainWindowRulesTest, CancellingTheNamesPromptWithAMissingDefaultWarnsAgain) {
+  rules_.FormShow();
+  main_.answers.push_back(std::nullopt);
+  rules_.SpeedButton2Click();
+  EXPECT_EQ(main_.names_file, "botnames.dat");
+  EXPECT_EQ(main_.Texts("message"), Strings{" Warning: This file does not exist! "});
+}
+
+TEST_F(MainWindowRulesTest, SettingsComeFromTheControls) {
+  Start({"male"});
+  main_.list_file = "mine.txt";
+  main_.names_file = "names.lst";
+  main_.count_text = "  -20 ";
+  main_.dll = "other.dll";
+  main_.source = "src.c";
+  main_.profiles = {"stud"};
+  const RunSettings settings = rules_.CurrentSettings();
+  EXPECT_EQ(settings.list_file_name, "mine.txt");
+  EXPECT_EQ(settings.names_file_name, "names.lst");
+  EXPECT_EQ(settings.bot_count, -20);
+  EXPECT_EQ(settings.selected_models, Strings{"male"});
+  EXPECT_EQ(settings.dll, "other.dll");
+  EXPECT_EQ(settings.source, "src.c");
+  EXPECT_EQ(settings.profiles, Strings{"stud"});
+  main_.count_text = "fifty";
+  EXPECT_EQ(rules_.CurrentSettings().bot_count, 0);
+}
+
+TEST_F(MainWindowRulesTest, CreateListWritesTheListAndGivesTheWindowBack) {
+  Start({"male"});
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  main_.count_text = "3";
+  rules_.SpeedButton5Click();
+  const std::string line = "\"gladiator.dll\" \"Alpha\" \"male/skin\" \"bots/chardemo.c\" \"";
+  const std::optional<std::string> list = game_.ProgramFile("bots2.txt");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(std::count(list->begin(), list->end(), '\n'), 3);
+  EXPECT_EQ(list->rfind(line, 0), 0u);
+  EXPECT_EQ(rules_.Names(), Strings{"Alpha"});
+  EXPECT_TRUE(main_.enabled);
+  EXPECT_FALSE(main_.busy);
+  EXPECT_EQ(main_.busy_times, 1);
+  EXPECT_FALSE(progress_.shown);
+  EXPECT_EQ(progress_.counter, "2 of 3");
+  EXPECT_FALSE(rules_.Running());
+  EXPECT_TRUE(main_.boxes.empty());
+}
+
+TEST_F(MainWindowRulesTest, NoSecondRunAndNoCloseWhileARunIsUnderWay) {
+  Start({"male"});
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  main_.count_text = "5";
+  main_.on_events = [this](int round) {
+    EXPECT_TRUE(rules_.Running());
+    // A shortcut still reaches the handler while events are handled.
+    if (round == 1) {
+      main_.enabled = true;
+      rules_.SpeedButton5Click();
+      main_.enabled = false;
+    }
+    // The close box: refused, and not carried out later either.
+    if (round == 2) rules_.SpeedButton6Click();
+  };
+  rules_.SpeedButton5Click();
+  EXPECT_EQ(std::count(progress_.calls.begin(), progress_.calls.end(), "ShowProgress"), 1);
+  EXPECT_EQ(main_.close_requests, 1);
+  EXPECT_FALSE(main_.closed);
+  const std::optional<std::string> list = game_.ProgramFile("bots2.txt");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(std::count(list->begin(), list->end(), '\n'), 5);
+  EXPECT_TRUE(rules_.CloseQuery());
+}
+
+TEST_F(MainWindowRulesTest, CloseRightAfterCancelClosesOnceTheRunHasEnded) {
+  Start({"male"});
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  main_.count_text = "100";
+  main_.on_events = [this](int round) {
+    if (round == 2) {
+      progress_.CloseProgress();   // Cancel
+      rules_.SpeedButton6Click();  // then Close, before the run saw the cancel
+      EXPECT_FALSE(main_.closed);
+    }
+  };
+  rules_.SpeedButton5Click();
+  EXPECT_TRUE(main_.closed);
+  EXPECT_EQ(main_.close_requests, 2);
+  const std::optional<std::string> list = game_.ProgramFile("bots2.txt");
+  ASSERT_TRUE(list);
+  EXPECT_EQ(std::count(list->begin(), list->end(), '\n'), 3);  // k+1 lines after line k = 2
+}
+
+TEST_F(MainWindowRulesTest, AFailedRunGivesTheWindowBackBeforeItsErrorShows) {
+  Start({"male"});
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  main_.list_file = "missing/bots.txt";
+  rules_.SpeedButton5Click();
+  ASSERT_EQ(main_.boxes.size(), 1u);
+  EXPECT_EQ(main_.boxes[0].kind, "error");
+  EXPECT_EQ(main_.boxes[0].text, "Invalid filename.");
+  EXPECT_TRUE(main_.boxes[0].main_enabled);
+  EXPECT_FALSE(main_.busy);
+  EXPECT_FALSE(progress_.shown);
+  EXPECT_FALSE(rules_.Running());
+  EXPECT_TRUE(rules_.CloseQuery());
+}
+
+TEST_F(MainWindowRulesTest, WhateverAHandlerThrowsIsReportedInTheErrorBox) {
+  main_.enabled = false;
+  rules_.Handle([] { throw std::runtime_error("File access denied"); });
+  rules_.Handle([] { throw 7; });
+  EXPECT_EQ(main_.Texts("error"), (Strings{"File access denied.", "Unknown error."}));
+  EXPECT_TRUE(main_.boxes[0].main_enabled);
+  EXPECT_FALSE(main_.quit_status);
+}
+
+TEST_F(MainWindowRulesTest, AStopAskedForFromOutsideEndsTheProgramWithoutABox) {
+  Start({"male"});
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  game_.WriteProgramFile("bots2.txt", "old list");
+  main_.count_text = "1000";
+  main_.on_events = [](int round) {
+    if (round == 2) platform::RequestStop(15);
+  };
+  rules_.SpeedButton5Click();
+  platform::RequestStop(0);
+  EXPECT_EQ(main_.quit_status, 128 + 15);
+  EXPECT_TRUE(main_.boxes.empty());
+  EXPECT_EQ(game_.ProgramFile("bots2.txt"), "old list");
+  EXPECT_EQ(game_.ProgramDirEntries(), (std::set<std::string>{"bots2.txt", "botnames.dat"}));
+}
+
+}  // namespace
+}  // namespace yarrowin::ui

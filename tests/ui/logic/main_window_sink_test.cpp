@@ -1,0 +1,149 @@
+// The main window's progress sink: the order of its calls to the two windows and how often it
+// paints and handles events, on a clock the test moves.
+
+#include "ui/logic/main_window_sink.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "tests/ui/logic/fake_views.h"
+
+namespace yarrowin::ui {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeMainView;
+using testing::FakeProgressView;
+using Strings = std::vector<std::string>;
+
+class MainWindowSinkTest : public ::testing::Test {
+ protected:
+  MainWindowSink sink_{main_, progress_, [this] { return now_; }};
+
+  // Writes the first `lines` lines of a run of `count` the way a run does, the clock moving
+  // `per_line` for each.
+  void Lines(std::int32_t lines, std::int32_t count, std::chrono::nanoseconds per_line) {
+    for (std::int32_t index = 0; index < lines; ++index) {
+      now_ += per_line;
+      sink_.StepProgress(index, count);
+      if (!sink_.ProgressOpen()) sink_.RestoreMainWindow();
+      sink_.PumpMessages();
+    }
+  }
+
+  FakeMainView main_;
+  FakeProgressView progress_;
+  std::chrono::steady_clock::time_point now_{1h};
+};
+
+TEST_F(MainWindowSinkTest, BeginShowsTheProgressWindowThenDisablesTheMainWindow) {
+  main_.busy = true;
+  sink_.BeginProgress(7);
+  EXPECT_EQ(progress_.calls, (Strings{"ShowProgress", "SetRange 7"}));
+  EXPECT_FALSE(main_.enabled);
+  EXPECT_FALSE(main_.busy);
+}
+
+TEST_F(MainWindowSinkTest, NoticesGoToMessageBoxesWithTheirTextUnchanged) {
+  main_.busy = true;
+  sink_.ShowNotice("ERROR: No Models selected!\r\rPlease add some");
+  ASSERT_EQ(main_.boxes.size(), 1u);
+  EXPECT_EQ(main_.boxes[0].kind, "message");
+  EXPECT_EQ(main_.boxes[0].text, "ERROR: No Models selected!\r\rPlease add some");
+  EXPECT_FALSE(main_.busy);
+  EXPECT_TRUE(progress_.calls.empty());
+}
+
+TEST_F(MainWindowSinkTest, ASlowRunShowsEveryLineAndHandlesEventsAfterEach) {
+  sink_.BeginProgress(3);
+  Lines(3, 3, 20ms);
+  sink_.EndProgress();
+  EXPECT_EQ(progress_.calls,
+            (Strings{"ShowProgress", "SetRange 3", "ShowPosition 1 0 of 3", "ShowPosition 2 1 of 3",
+                     "ShowPosition 3 2 of 3", "CloseProgress"}));
+  EXPECT_EQ(main_.event_rounds, 3);
+  EXPECT_TRUE(main_.enabled);
+  EXPECT_EQ(main_.raised, 1);
+}
+
+TEST_F(MainWindowSinkTest, AFastRunPaintsOncePerRefreshAndHandlesEventsOncePerMillisecond) {
+  // 100 lines of 0.1 ms: 10 ms in all, less than one refresh.
+  sink_.BeginProgress(100);
+  Lines(100, 100, 100us);
+  EXPECT_EQ(progress_.calls, (Strings{"ShowProgress", "SetRange 100", "ShowPosition 1 0 of 100",
+                                      "ShowPosition 100 99 of 100"}));
+  // After the first line, then every tenth line (each 1 ms later than the last handling).
+  EXPECT_EQ(main_.event_rounds, 10);
+
+  // 2,000 lines of 0.1 ms: 200 ms; a paint every 16 ms besides the first and the last.
+  progress_.calls.clear();
+  main_.event_rounds = 0;
+  sink_.BeginProgress(2000);
+  Lines(2000, 2000, 100us);
+  const Strings& calls = progress_.calls;
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[2], "ShowPosition 1 0 of 2000");
+  EXPECT_EQ(calls.back(), "ShowPosition 2000 1999 of 2000");
+  EXPECT_EQ(calls.size(), 2u + 1u + 12u + 1u);  // begin, first line, 200 ms / 16 ms, last
+  EXPECT_EQ(calls[3], "ShowPosition 161 160 of 2000");
+  EXPECT_EQ(main_.event_rounds, 200);
+}
+
+TEST_F(MainWindowSinkTest, CancelShowsTheLastLineAndGivesTheMainWindowBack) {
+  sink_.BeginProgress(1000);
+  Lines(5, 1000, 10us);
+  progress_.CloseProgress();  // the user's Cancel
+  progress_.calls.clear();
+  now_ += 10us;
+  sink_.StepProgress(5, 1000);
+  EXPECT_FALSE(sink_.ProgressOpen());
+  EXPECT_FALSE(main_.enabled);
+  sink_.RestoreMainWindow();
+  EXPECT_TRUE(main_.enabled);
+  EXPECT_EQ(progress_.position, 6);
+  EXPECT_EQ(progress_.counter, "5 of 1000");
+  sink_.EndProgress();
+  EXPECT_EQ(progress_.calls, (Strings{"ShowPosition 6 5 of 1000", "CloseProgress"}));
+}
+
+TEST_F(MainWindowSinkTest, EndShowsWhatWasNotPaintedYet) {
+  sink_.BeginProgress(1000);
+  Lines(3, 1000, 10us);  // only the first line was painted
+  EXPECT_EQ(progress_.counter, "0 of 1000");
+  sink_.EndProgress();
+  EXPECT_EQ(progress_.counter, "2 of 1000");
+  EXPECT_EQ(progress_.position, 3);
+  EXPECT_FALSE(progress_.shown);
+}
+
+TEST_F(MainWindowSinkTest, CountZeroOpensAndClosesWithoutALine) {
+  sink_.BeginProgress(0);
+  sink_.EndProgress();
+  EXPECT_EQ(progress_.calls, (Strings{"ShowProgress", "SetRange 0", "CloseProgress"}));
+  EXPECT_EQ(progress_.counter, "0 of 0");
+  EXPECT_TRUE(main_.enabled);
+}
+
+TEST_F(MainWindowSinkTest, EachRunStartsAfreshOnTheFirstLine) {
+  sink_.BeginProgress(2);
+  Lines(2, 2, 1ns);
+  sink_.EndProgress();
+  progress_.calls.clear();
+  main_.event_rounds = 0;
+  // The clock has hardly moved: the first line of the next run is still painted and pumped.
+  sink_.BeginProgress(5);
+  Lines(1, 5, 1ns);
+  EXPECT_EQ(progress_.calls.back(), "ShowPosition 1 0 of 5");
+  EXPECT_EQ(main_.event_rounds, 1);
+}
+
+TEST(CounterTextTest, IndexOfCount) {
+  EXPECT_EQ(CounterText(0, 1), "0 of 1");
+  EXPECT_EQ(CounterText(2147483646, 2147483647), "2147483646 of 2147483647");
+}
+
+}  // namespace
+}  // namespace yarrowin::ui

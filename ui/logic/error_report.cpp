@@ -1,0 +1,42 @@
+#include "ui/logic/error_report.h"
+
+#include <new>
+
+#include "ui/logic/texts.h"
+
+namespace yarrowin::ui {
+
+std::string ErrorReportText(std::string_view exception_text) {
+  std::string text(exception_text);
+  // Bytes compare as unsigned: a letter beyond ASCII sorts after the full stop.
+  if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+  return text;
+}
+
+std::string ErrorReportText(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::bad_alloc&) {
+    return ErrorReportText(text::kOutOfMemory);
+  } catch (const std::exception& e) {
+    return ErrorReportText(e.what());
+  } catch (...) {
+    return ErrorReportText(text::kUnknownError);
+  }
+}
+
+std::string DisplayedNoticeText(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      shown += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
+}  // namespace yarrowin::ui

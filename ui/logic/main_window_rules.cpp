@@ -1,0 +1,176 @@
+#include "ui/logic/main_window_rules.h"
+
+#include <exception>
+#include <utility>
+
+#include "generator/catalogue.h"
+#include "generator/platform.h"
+#include "ui/logic/bot_count.h"
+#include "ui/logic/error_report.h"
+#include "ui/logic/texts.h"
+
+namespace yarrowin::ui {
+
+MainWindowRules::MainWindowRules(std::string program_path, MainView& main, ProgressView& progress,
+                                 const DirectoryReader& reader, SteadyClock clock,
+                                 FileProbe file_exists)
+    : program_path_(std::move(program_path)),
+      main_(main),
+      progress_(progress),
+      reader_(reader),
+      file_exists_(file_exists ? std::move(file_exists) : FileProbe(platform::FileExists)),
+      sink_(main, progress, std::move(clock)) {}
+
+void MainWindowRules::Handle(const std::function<void()>& handler) {
+  // The one place where whatever leaves a handler is reported; no toolkit may see it.
+  try {
+    handler();
+  } catch (const RunStopped& stopped) {
+    // Asked to stop from outside (a signal, the end of the session): the run has left the
+    // earlier list as it was, and the program ends as the signal would have ended it.
+    main_.Quit(128 + stopped.reason());
+  } catch (...) {
+    ReportError(ErrorReportText(std::current_exception()));
+  }
+}
+
+void MainWindowRules::ReportError(const std::string& text) {
+  // A run that failed gives the window back before its error is shown.
+  if (!running_ && !main_.MainEnabled()) main_.EnableMain(true);
+  main_.ShowBusy(false);
+  main_.ShowErrorBox(text);
+}
+
+RunSettings MainWindowRules::CurrentSettings() const {
+  RunSettings settings;
+  settings.list_file_name = main_.ListFileCaption();
+  settings.names_file_name = main_.NamesFileCaption();
+  settings.bot_count = ReadInteger(main_.BotCountText());
+  settings.selected_models = selected_models_;
+  settings.dll = main_.DllText();
+  settings.source = main_.SourceText();
+  settings.profiles = main_.ProfileItems();
+  return settings;
+}
+
+void MainWindowRules::FormShow() {
+  if (shown_) return;
+  shown_ = true;
+  Handle([this] {
+    paths_ = DeriveInstallPaths(program_path_);
+    available_models_.clear();
+    selected_models_.clear();
+    main_.SetAvailableItems(available_models_);
+    main_.SetSelectedItems(selected_models_);
+    available_models_ = ListModels(paths_, reader_);
+    main_.SetAvailableItems(available_models_);
+    random_.SeedFromClock();
+    selected_models_ = DefaultPreselection(available_models_);
+    main_.SetSelectedItems(selected_models_);
+  });
+}
+
+void MainWindowRules::SpeedButton8Click() {
+  Handle([this] {
+    selected_models_ = available_models_;
+    main_.SetSelectedItems(selected_models_);
+  });
+}
+
+void MainWindowRules::SpeedButton3Click(int highlighted_row) {
+  Handle([this, highlighted_row] {
+    if (highlighted_row < 0 ||
+        static_cast<std::size_t>(highlighted_row) >= available_models_.size()) {
+      return;
+    }
+    const std::string& model = available_models_[static_cast<std::size_t>(highlighted_row)];
+    if (ContainsNoCase(selected_models_, model)) return;
+    selected_models_.push_back(model);
+    main_.AppendSelectedItem(model);
+  });
+}
+
+void MainWindowRules::SpeedButton4Click(int highlighted_row) {
+  Handle([this, highlighted_row] {
+    if (highlighted_row < 0 ||
+        static_cast<std::size_t>(highlighted_row) >= selected_models_.size()) {
+      return;
+    }
+    selected_models_.erase(selected_models_.begin() + highlighted_row);
+    // Nothing stays highlighted after a delete, so a second "<" removes nothing more.
+    main_.DeleteSelectedItem(highlighted_row);
+  });
+}
+
+void MainWindowRules::SpeedButton7Click() {
+  Handle([this] {
+    selected_models_.clear();
+    main_.SetSelectedItems(selected_models_);
+  });
+}
+
+void MainWindowRules::SpeedButton1Click() {
+  Handle([this] {
+    const std::string current = main_.ListFileCaption();
+    // Cancel gives the default text back, which is then taken like any entry.
+    const std::string entered =
+        main_.InputBox(text::kUserEntry, text::kListFilePrompt, current).value_or(current);
+    const std::string name = NormaliseListFileName(entered);
+    main_.SetListFileCaption(name);
+    if (file_exists_(ListFilePath(paths_, name))) {
+      main_.ShowMessage(std::string(text::kOverwriteWarning));
+    }
+  });
+}
+
+void MainWindowRules::SpeedButton2Click() {
+  Handle([this] {
+    const std::string current = main_.NamesFileCaption();
+    const std::string entered =
+        main_.InputBox(text::kUserEntry, text::kNamesFilePrompt, current).value_or(current);
+    const std::string name = NormaliseNamesFileName(entered, paths_.style);
+    main_.SetNamesFileCaption(name);
+    if (!file_exists_(NamesFilePath(paths_, name))) {
+      main_.ShowMessage(std::string(text::kMissingFileWarning));
+    }
+  });
+}
+
+void MainWindowRules::SpeedButton6Click() {
+  Handle([this] { main_.CloseMain(); });
+}
+
+bool MainWindowRules::CloseQuery() {
+  if (!running_ && main_.MainEnabled()) return true;
+  // The progress window is closed once the run was cancelled; its last line is still being
+  // written, and then the close goes through.
+  if (running_ && !progress_.IsShown()) close_after_run_ = true;
+  return false;
+}
+
+void MainWindowRules::SpeedButton5Click() {
+  // The disabled window is what stops a second run, but a shortcut can still reach it while
+  // the run handles events.
+  if (running_ || !main_.MainEnabled()) return;
+  Handle([this] {
+    running_ = true;
+    close_after_run_ = false;
+    struct RunEnd {
+      MainWindowRules& rules;
+      ~RunEnd() {
+        rules.running_ = false;
+        rules.main_.ShowBusy(false);
+        rules.main_.EnableMain(true);
+      }
+    } run_end{*this};
+    // A large names file takes a moment to read before the progress window shows.
+    main_.ShowBusy(true);
+    BotListRun(CurrentSettings(), paths_, sink_, random_, reader_, names_);
+  });
+  if (close_after_run_) {
+    close_after_run_ = false;
+    main_.CloseMain();
+  }
+}
+
+}  // namespace yarrowin::ui

@@ -1,0 +1,154 @@
+#include "ui/win32/form.h"
+
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "generator/ansi_text.h"
+#include "generator/platform.h"
+#include "ui/logic/error_report.h"
+#include "ui/logic/texts.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/dialogs.h"
+
+namespace yarrowin::ui::win32 {
+
+namespace {
+
+// A single, non-sizable border; system menu and minimise box, no maximise box.
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+bool busy = false;
+
+Form* FormOf(HWND window) {
+  if (window == nullptr) return nullptr;
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  if (std::wstring_view(name) != kFormClass) return nullptr;
+  return reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+Form::~Form() {
+  if (window_ != nullptr && ::IsWindow(window_)) ::DestroyWindow(window_);
+}
+
+void Form::RegisterClasses(HINSTANCE instance) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = WindowProc;
+  form.hInstance = instance;
+  form.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+  form.hIconSm = form.hIcon;
+  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.lpszClassName = kFormClass;
+  ::RegisterClassExW(&form);
+  RegisterControlClasses(instance);
+}
+
+void Form::CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
+                      std::span<const layout::Control> table, int first_id) {
+  const SIZE size = WindowSizeFor(kFormStyle, ex_style, width, height);
+  const std::wstring title = platform::Widen(caption);
+  window_ = ::CreateWindowExW(ex_style, kFormClass, title.c_str(), kFormStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, size.cx, size.cy, owner, nullptr,
+                              ::GetModuleHandleW(nullptr), this);
+  if (window_ == nullptr) throw std::runtime_error("The window could not be created");
+  ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Regular()), FALSE);
+  tooltip_ = MakeTooltip(window_);
+  table_ = table;
+  controls_ = BuildControls(table, first_id, window_, fonts_, tooltip_);
+  CentreOnScreen(window_);
+}
+
+HWND Form::ControlNamed(std::string_view name) const {
+  for (std::size_t i = 0; i < table_.size() && i < controls_.size(); ++i) {
+    if (table_[i].name == name) return controls_[i];
+  }
+  return nullptr;
+}
+
+LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
+  return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* form = static_cast<Form*>(create->lpCreateParams);
+    form->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  Form* form = reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_SETCURSOR && busy) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (form != nullptr) form->window_ = nullptr;
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
+  // Nothing may unwind through the system's frames: what a handler lets escape is shown in
+  // the error box, as any failure that reaches the top of a handler is.
+  try {
+    return form->Message(message, wparam, lparam);
+  } catch (...) {
+    const std::string text = ErrorReportText(std::current_exception());
+    ShowMessageBox(window, platform::Widen(text::kApplicationTitle), platform::Widen(text), true);
+    return 0;
+  }
+}
+
+bool Form::TranslateAccelerator(const MSG& message) {
+  if (message.message != WM_SYSCHAR) return false;
+  Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr || !::IsWindowEnabled(form->window_)) return false;
+  HWND button =
+      FindAccelerator(form->table_, form->controls_, static_cast<wchar_t>(message.wParam));
+  if (button == nullptr) return false;
+  ::SendMessageW(button, BM_CLICK, 0, 0);
+  return true;
+}
+
+void Form::Dispatch(MSG& message) {
+  if (TranslateAccelerator(message)) return;
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
+int Form::RunMessageLoop() {
+  MSG message{};
+  for (;;) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) break;
+    Dispatch(message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+void Form::ProcessPendingMessages() {
+  MSG message{};
+  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+    // A stop asked for by the end of the session ends the run before anything else is
+    // handled, so the session's end finds the run over.
+    if (platform::StopRequested() != 0) return;
+  }
+}
+
+void Form::SetBusy(bool on) {
+  busy = on;
+  // The pointer changes at once, not only when it next moves.
+  ::SetCursor(::LoadCursorW(nullptr, on ? IDC_WAIT : IDC_ARROW));
+}
+
+}  // namespace yarrowin::ui::win32
