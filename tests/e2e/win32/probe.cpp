@@ -221,7 +221,8 @@ bool HasOwnText(layout::Kind kind) {
          kind == kEdit;
 }
 
-int CheckControls(HWND window, std::span<const layout::Control> controls, int first_id) {
+int CheckControls(HWND window, std::span<const layout::Control> controls, int first_id,
+                  std::span<const std::string> texts_left_out) {
   int differences = 0;
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const layout::Control& control = controls[i];
@@ -247,19 +248,30 @@ int CheckControls(HWND window, std::span<const layout::Control> controls, int fi
       differences +=
           Mismatch(name, "parent id", std::to_string(parent_id), std::to_string(wanted_parent_id));
     }
-    const RECT rect = RectInParent(child);
+    RECT rect = RectInParent(child);
     const RECT wanted{control.left, control.top, control.left + control.width,
                       control.top + control.height};
+    // A label is as wide as its text needs, and at least as wide as designed.
+    if (control.kind == layout::Kind::kLabel && rect.right > wanted.right) {
+      rect.right = wanted.right;
+    }
     if (!EqualRect(&rect, &wanted)) {
       differences += Mismatch(name, "rectangle", RectText(rect), RectText(wanted));
     }
-    if (!IsWindowVisible(child)) differences += Mismatch(name, "state", "hidden", "visible");
+    // Shown within its parent; the window itself may be hidden (the progress window between
+    // runs keeps its controls).
+    if ((GetWindowLongW(child, GWL_STYLE) & WS_VISIBLE) == 0) {
+      differences += Mismatch(name, "state", "hidden", "visible");
+    }
     const bool enabled = IsWindowEnabled(child) != FALSE;
     if (enabled == control.disabled) {
       differences += Mismatch(name, "state", enabled ? "enabled" : "disabled",
                               control.disabled ? "disabled" : "enabled");
     }
-    if (HasOwnText(control.kind) && Narrow(WindowText(child)) != control.text) {
+    const bool text_checked =
+        HasOwnText(control.kind) &&
+        std::find(texts_left_out.begin(), texts_left_out.end(), name) == texts_left_out.end();
+    if (text_checked && Narrow(WindowText(child)) != control.text) {
       differences += Mismatch(name, "text", Narrow(WindowText(child)), std::string(control.text));
     }
   }
@@ -294,17 +306,21 @@ int CheckFrame(HWND window, int client_width, int client_height, bool topmost) {
 
 // --- Commands.
 
-int CheckLayout(std::string_view which) {
+// The window `which` (main or progress, shown or hidden) against its table; the texts of the
+// controls named in `texts_left_out` are not compared (a counter during a run).
+int CheckLayout(std::string_view which, std::span<const std::string> texts_left_out) {
   const bool main = which == "main";
   if (!main && which != "progress") return Fail("check-layout takes main or progress", kUsage);
   const std::string caption(main ? text::kMainWindowCaption : text::kProgressWindowCaption);
-  HWND window = FindShown({Widen(caption), false});
-  if (window == nullptr) return Fail("no shown window captioned " + caption, kUsage);
+  HWND window = FindShown({Widen(caption), false, true});
+  if (window == nullptr) return Fail("no window captioned " + caption, kUsage);
   const int differences =
       main ? CheckFrame(window, layout::kMainClientWidth, layout::kMainClientHeight, false) +
-                 CheckControls(window, layout::kMainWindow, layout::kMainWindowFirstId)
+                 CheckControls(window, layout::kMainWindow, layout::kMainWindowFirstId,
+                               texts_left_out)
            : CheckFrame(window, layout::kProgressClientWidth, layout::kProgressClientHeight, true) +
-                 CheckControls(window, layout::kProgressWindow, layout::kProgressWindowFirstId);
+                 CheckControls(window, layout::kProgressWindow, layout::kProgressWindowFirstId,
+                               texts_left_out);
   return differences == 0 ? 0 : kNotSo;
 }
 
@@ -425,7 +441,8 @@ int Usage() {
       "  settext <window> <control> <text>    replaces a control's text\n"
       "  select <window> <control> <row>      highlights a list box row, as a click does\n"
       "  close <window>                       asks the window to close (WM_CLOSE, posted)\n"
-      "  check-layout main|progress           every control against the layout table\n"
+      "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
+      "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
       "  time-run <seconds>                   ms from Create List to the end of the run\n",
       stderr);
@@ -437,7 +454,9 @@ int Run(const std::vector<std::string>& args) {
   const std::string& command = args[0];
   const auto need = [&](std::size_t count) { return args.size() >= count + 1; };
 
-  if (command == "check-layout" && need(1)) return CheckLayout(args[1]);
+  if (command == "check-layout" && need(1)) {
+    return CheckLayout(args[1], std::span<const std::string>(args).subspan(2));
+  }
   if (command == "time-start" && need(3)) return TimeStart(args[1], args[2], args[3]);
   if (command == "time-run" && need(1)) return TimeRun(args[1]);
   if (command == "closed" && need(2)) {

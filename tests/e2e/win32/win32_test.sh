@@ -176,12 +176,21 @@ wait_run_end() {
   wait_until 30 "the main window" "enabled visible" main_state
 }
 
+# line_breaks <text>: the text with every CR LF, CR and LF written as one LF.
+line_breaks() {
+  local text=${1//$'\r\n'/$'\n'}
+  printf '%s' "${text//$'\r'/$'\n'}"
+}
 # expect_box <text>: a message box captioned "Yarrowin" shows exactly <text>, with one OK
 # button and no icon, while the main window takes no input; then OK closes it.
 expect_box() {
   local handle
   handle=$(probe wait "$box" 30) || fail "no box captioned 'Yarrowin' for: $1"
-  expect "the box's text" "$1" probe text "$box" 0xFFFF
+  # A box breaks lines at CR, LF and CR LF alike: what counts is where the lines break.
+  local shown
+  shown=$(probe text "$box" 0xFFFF) || fail "no text in the box"
+  [ "$(line_breaks "$shown")" = "$(line_breaks "$1")" ] ||
+    fail "the box's text is '$shown', not '$1'"
   expect "the box's buttons" "1 OK" probe buttons "$box"
   ! probe icon "$box" || fail "the message box '$1' shows an icon"
   expect "the main window under the box" "disabled visible" main_state
@@ -190,7 +199,8 @@ expect_box() {
 }
 
 # check_list <file> <count> <names array> <models array>: every line of the list file, the
-# last included, ends in CR LF and has the five quoted fields with fixture values.
+# last included, ends in CR LF and has the five quoted fields with fixture values; sets
+# seen_models to the number of different models and skins that came up.
 check_list() {
   local file=$1 count=$2
   local -n names=$3 models=$4
@@ -205,21 +215,33 @@ check_list() {
     [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' ')" = "0d0a" ] ||
       fail "the last line does not end in CR LF"
   fi
-  local shape='^"gladiator\.dll" "([^"]*)" "([^"]*)" "bots/chardemo\.c" "(hunk|stud|spartacus|babe|messiah|maxine)"$'
-  local line known n
-  declare -gA seen_models=()
-  seen_models=()
-  while IFS= read -r line; do
-    line=${line%$'\r'}
-    [[ $line =~ $shape ]] || fail "line does not have the five-field shape: $line"
-    known=no
-    for n in "${names[@]}"; do [ "${BASH_REMATCH[1]}" = "$n" ] && known=yes; done
-    [ "$known" = yes ] || fail "name '${BASH_REMATCH[1]}' is not from the names file"
-    known=no
-    for n in "${models[@]}"; do [ "${BASH_REMATCH[2]}" = "$n" ] && known=yes; done
-    [ "$known" = yes ] || fail "model and skin '${BASH_REMATCH[2]}' is not a usable selected one"
-    seen_models[${BASH_REMATCH[2]}]=1
-  done <"$file"
+  # One pass in awk: a long cancelled run leaves millions of lines. The fixture values go in
+  # through the environment, one a line: awk would read escapes in -v values.
+  local verdict
+  verdict=$(want_names=$(printf '%s\n' "${names[@]}") want_models=$(printf '%s\n' "${models[@]}") \
+    LC_ALL=C awk '
+    BEGIN {
+      n = split(ENVIRON["want_names"], a, "\n"); for (i = 1; i <= n; ++i) if (a[i] != "") name[a[i]] = 1
+      n = split(ENVIRON["want_models"], a, "\n"); for (i = 1; i <= n; ++i) if (a[i] != "") model[a[i]] = 1
+      profile["hunk"]; profile["stud"]; profile["spartacus"]; profile["babe"]
+      profile["messiah"]; profile["maxine"]
+    }
+    {
+      line = $0
+      sub(/\r$/, "", line)
+      # Five quoted fields, one space between: split at the three-character separator.
+      if (substr(line, 1, 1) != "\"" || substr(line, length(line), 1) != "\"") { bad = line; exit }
+      n = split(substr(line, 2, length(line) - 2), f, "\" \"")
+      if (n != 5 || f[1] != "gladiator.dll" || f[4] != "bots/chardemo.c" || !(f[5] in profile)) {
+        bad = line; exit
+      }
+      if (!(f[2] in name)) { bad = "name not from the names file: " line; exit }
+      if (!(f[3] in model)) { bad = "model and skin not a usable selected one: " line; exit }
+      if (!(f[3] in seen)) { seen[f[3]] = 1; kinds++ }
+    }
+    END { if (bad != "") print "bad " bad; else print "seen " kinds + 0 }' "$file")
+  [[ $verdict == seen* ]] || fail "line of the list file: ${verdict#bad }"
+  seen_models=${verdict#seen }
 }
 
 # end_program: Alt+C closes the main window, and with it the program, with status 0.
@@ -246,7 +268,7 @@ case_default_run() {
   check_list "$list_file" 50 default_names default_models
   # With two usable models and 50 bots, one that never comes up means part of the selection
   # is ignored (chance alone: about 2 in 10^15).
-  [ "${#seen_models[@]}" -eq 2 ] || fail "only ${!seen_models[*]} came up in 50 bots"
+  [ "$seen_models" -eq 2 ] || fail "only $seen_models of the two usable models came up in 50 bots"
   # The counter keeps the last line's zero-based index while the window is hidden.
   expect "the counter after the run" "49 of 50" \
     probe text "any:$progress_caption" "${id[Progress.Label2]}"
@@ -519,11 +541,17 @@ case_layout() {
 $(cat "$work/layout.log")"
   expect "the profiles" "$(printf 'hunk\nstud\nspartacus\nbabe\nmessiah\nmaxine')" \
     lines_of ListBox4
+  # The progress window before the first run, hidden, and again while it shows a run, when
+  # its counter has moved on.
+  probe check-layout progress >"$work/layout.log" || fail "the hidden progress window differs from its table:
+$(cat "$work/layout.log")"
   probe settext "$main_caption" "${id[SpinEdit1]}" 20000000
   keys "$main_pattern" alt+r
   probe wait "$progress_caption" 30 >/dev/null || fail "the progress window did not show"
-  probe check-layout progress >"$work/layout.log" || fail "the progress window differs from its table:
+  probe check-layout progress Label2 >"$work/layout.log" || fail "the progress window differs from its table:
 $(cat "$work/layout.log")"
+  [[ $(probe text "$progress_caption" "${id[Progress.Label2]}") =~ ^[0-9]+\ of\ 20000000$ ]] ||
+    fail "the counter does not count the run"
   # The close box only hides the progress window and ends the run; the program goes on.
   probe close "$progress_caption"
   wait_run_end
