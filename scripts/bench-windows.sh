@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # Times yarrowin.exe under wine on a virtual X server, in one wine prefix made for the purpose:
 #
-#   scripts/bench-windows.sh [runs]      (default 10 start-ups per case, 3 runs of a million)
+#   scripts/bench-windows.sh [runs]      (default 10 start-ups per case, 5 runs of a million)
 #
 #   start-up    from the start of the process to the main window shown, in a game
 #               installation with no models and in one with 2,000 model directories
-#   1M run      a run of a million bots over 50 models through the windows (Create List
-#               pressed, until the progress window is gone and the main window takes input
-#               again), next to the core's run of the same installation with a sink that shows
+#   1M run      a run of a million bots over 50 models through the windows (from Create List
+#               pressed to the list file in place), next to the core's run of the same installation with a sink that shows
 #               nothing (yarrowin_headless_run, placed beside the program, same prefix)
 #
 # The times are taken inside wine by the test probe (process start and window polling) and by
@@ -19,9 +18,10 @@ cd "$(dirname "$0")/.."
 runs=${1:-10}
 scripts/setup.sh core test windows
 
-cmake --preset windows >/dev/null
-cmake --build --preset windows -j6 --target yarrowin yarrowin_win32_probe yarrowin_headless_run
-build=build/windows
+# A release build of its own: the windows preset's tests run a debug build.
+build=build/windows-release
+cmake --preset windows -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j6 --target yarrowin yarrowin_win32_probe yarrowin_headless_run
 exe="$build/app/yarrowin.exe"
 probe_exe="$build/tests/e2e/win32/yarrowin_win32_probe.exe"
 headless_exe="$build/tests/e2e/win32/yarrowin_headless_run.exe"
@@ -107,8 +107,8 @@ probe click "$main_caption" 1014 # ">>": every model, as the headless run takes 
 probe settext "$main_caption" 1003 1000000
 windowed=()
 headless=()
-for ((i = 0; i < 3; ++i)); do
-  windowed+=("$(probe time-run 600)")
+for ((i = 0; i < 5; ++i)); do
+  windowed+=("$(probe time-run "$(windows_path "$work/run/tool/bots2.txt")" 600)")
   [ "$(wc -l <"$work/run/tool/bots2.txt")" -eq 1000000 ] || fail "the windowed run wrote no full list"
   headless+=("$(wine "$work/run/tool/yarrowin_headless_run.exe" 1000000)")
 done

@@ -109,10 +109,18 @@ WindowSpec ParseWindow(std::string_view argument) {
   return spec;
 }
 
+// The caption of a top-level window as the system keeps it: reading it sends the window no
+// message, so polling does not slow down the program it waits for.
+std::wstring Caption(HWND window) {
+  wchar_t caption[512] = {};
+  GetWindowTextW(window, caption, 512);
+  return caption;
+}
+
 bool Matches(HWND window, const WindowSpec& spec) {
   if (!spec.hidden_too && !IsWindowVisible(window)) return false;
   if (spec.dialog && ClassName(window) != L"#32770") return false;
-  return WindowText(window) == spec.caption;
+  return Caption(window) == spec.caption;
 }
 
 HWND FindShown(const WindowSpec& spec) {
@@ -392,31 +400,55 @@ int TimeStart(std::string_view program, std::string_view caption, std::string_vi
   return 0;
 }
 
-// Clicks Create List and waits for the run to end: the progress window shown, then hidden,
-// and the main window enabled again; prints the milliseconds from the click to then.
-int TimeRun(std::string_view seconds) {
+// The last write time of a file, 0 when there is none.
+ULONGLONG LastWrite(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+         data.ftLastWriteTime.dwLowDateTime;
+}
+
+// Clicks Create List and waits for the list file to be put in place, then for the run to
+// end (the progress window hidden, the main window enabled); prints the milliseconds from
+// the click to the list file in place. The file is watched through the folder's change
+// notifications, so waiting sends the program nothing and asks the system little.
+int TimeRun(std::string_view list_file, std::string_view seconds) {
   const ULONGLONG deadline = Deadline(seconds);
   HWND main = FindShown({Widen(text::kMainWindowCaption), false});
   const int create_id =
       layout::kMainWindowFirstId + layout::IndexOf(layout::kMainWindow, "SpeedButton5");
   HWND create = main == nullptr ? nullptr : FindControl(main, std::to_string(create_id));
   if (create == nullptr) return Fail("no main window with Create List", kUsage);
-  const WindowSpec progress{Widen(text::kProgressWindowCaption), false};
-  LARGE_INTEGER frequency{}, clicked{}, ended{};
+  const std::wstring path = Widen(list_file);
+  const std::wstring folder = path.substr(0, path.find_last_of(L"\\/"));
+  HANDLE change = FindFirstChangeNotificationW(
+      folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE);
+  if (change == INVALID_HANDLE_VALUE) return Fail("cannot watch " + Narrow(folder), kUsage);
+  const ULONGLONG before = LastWrite(path);
+  LARGE_INTEGER frequency{}, clicked{}, written{};
   QueryPerformanceFrequency(&frequency);
   QueryPerformanceCounter(&clicked);
   PostMessageW(create, BM_CLICK, 0, 0);
-  bool seen = false;
   for (;;) {
-    if (GetTickCount64() >= deadline) return Fail("the run did not end in time", kNotSo);
-    const bool shown = FindShown(progress) != nullptr;
-    seen = seen || shown;
-    if (seen && !shown && IsWindowEnabled(main)) break;
-    Sleep(1);
+    const ULONGLONG now = GetTickCount64();
+    if (now >= deadline ||
+        WaitForSingleObject(change, static_cast<DWORD>(deadline - now)) != WAIT_OBJECT_0) {
+      FindCloseChangeNotification(change);
+      return Fail("the list file was not written in time", kNotSo);
+    }
+    const ULONGLONG last = LastWrite(path);
+    if (last != 0 && last != before) break;
+    FindNextChangeNotification(change);
   }
-  QueryPerformanceCounter(&ended);
-  std::printf("%.1f\n",
-              1000.0 * static_cast<double>(ended.QuadPart - clicked.QuadPart) / frequency.QuadPart);
+  QueryPerformanceCounter(&written);
+  FindCloseChangeNotification(change);
+  const WindowSpec progress{Widen(text::kProgressWindowCaption), false};
+  while (FindShown(progress) != nullptr || !IsWindowEnabled(main)) {
+    if (GetTickCount64() >= deadline) return Fail("the run did not end in time", kNotSo);
+    Sleep(10);
+  }
+  std::printf("%.1f\n", 1000.0 * static_cast<double>(written.QuadPart - clicked.QuadPart) /
+                            static_cast<double>(frequency.QuadPart));
   return 0;
 }
 
@@ -444,7 +476,7 @@ int Usage() {
       "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
       "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
-      "  time-run <seconds>                   ms from Create List to the end of the run\n",
+      "  time-run <list file> <seconds>       ms from Create List to the list file in place\n",
       stderr);
   return kUsage;
 }
@@ -458,7 +490,7 @@ int Run(const std::vector<std::string>& args) {
     return CheckLayout(args[1], std::span<const std::string>(args).subspan(2));
   }
   if (command == "time-start" && need(3)) return TimeStart(args[1], args[2], args[3]);
-  if (command == "time-run" && need(1)) return TimeRun(args[1]);
+  if (command == "time-run" && need(2)) return TimeRun(args[1], args[2]);
   if (command == "closed" && need(2)) {
     // By handle: a box that closes may be followed at once by another of the same caption.
     HWND window = reinterpret_cast<HWND>(std::strtoull(args[1].c_str(), nullptr, 0));
