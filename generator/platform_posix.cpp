@@ -128,13 +128,13 @@ bool SameFile(const std::string& a, const std::string& b) {
 std::string ExecutablePath(const char* argv0) {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer);
-  const std::string resolved =
+  std::string resolved =
       n > 0 && static_cast<std::size_t>(n) < sizeof buffer ? std::string(buffer, n) : "";
   // The path the program was started by names the folder a player put it (or a link to it)
   // in; the system's answer has every link resolved. A name without a folder was found
   // through PATH, and a path that leads elsewhere was made up by whoever started us.
   if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-    const std::string started = AbsolutePosixPath(argv0, WorkingDirectory());
+    std::string started = AbsolutePosixPath(argv0, WorkingDirectory());
     if (resolved.empty() || SameFile(started, resolved)) return started;
   }
   if (!resolved.empty()) return resolved;

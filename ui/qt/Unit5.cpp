@@ -215,7 +215,9 @@ TForm5::TForm5(std::string program_path, const DirectoryReader& reader, QWidget*
   on_click(SpeedButton5, &TForm5::SpeedButton5Click);
 }
 
-TForm5::~TForm5() { ShowBusy(false); }
+TForm5::~TForm5() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
 
 void TForm5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -270,6 +272,7 @@ std::string TForm5::SourceText() const { return ToBytes(Edit1->text()); }
 
 std::vector<std::string> TForm5::ProfileItems() const {
   std::vector<std::string> items;
+  items.reserve(static_cast<std::size_t>(ListBox4->count()));
   for (int row = 0; row < ListBox4->count(); ++row) {
     items.push_back(ToBytes(ListBox4->item(row)->text()));
   }

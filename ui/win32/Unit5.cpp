@@ -106,6 +106,7 @@ void TForm5::Show() {
   }
   ::ShowWindow(Handle(), SW_SHOWNORMAL);
   ::UpdateWindow(Handle());
+  ::SetForegroundWindow(Handle());
 }
 
 LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
@@ -149,43 +150,23 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   return Form::Message(message, wparam, lparam);
 }
 
-void TForm5::FormShow() {
-  rules_.Handle([this] { rules_.FormShow(); });
-}
+void TForm5::FormShow() { rules_.FormShow(); }
 
-void TForm5::SpeedButton8Click() {
-  rules_.Handle([this] { rules_.SpeedButton8Click(); });
-}
+void TForm5::SpeedButton8Click() { rules_.SpeedButton8Click(); }
 
-void TForm5::SpeedButton3Click() {
-  const int row = HighlightedRow(ListBox1);
-  rules_.Handle([this, row] { rules_.SpeedButton3Click(row); });
-}
+void TForm5::SpeedButton3Click() { rules_.SpeedButton3Click(HighlightedRow(ListBox1)); }
 
-void TForm5::SpeedButton4Click() {
-  const int row = HighlightedRow(ListBox2);
-  rules_.Handle([this, row] { rules_.SpeedButton4Click(row); });
-}
+void TForm5::SpeedButton4Click() { rules_.SpeedButton4Click(HighlightedRow(ListBox2)); }
 
-void TForm5::SpeedButton7Click() {
-  rules_.Handle([this] { rules_.SpeedButton7Click(); });
-}
+void TForm5::SpeedButton7Click() { rules_.SpeedButton7Click(); }
 
-void TForm5::SpeedButton1Click() {
-  rules_.Handle([this] { rules_.SpeedButton1Click(); });
-}
+void TForm5::SpeedButton1Click() { rules_.SpeedButton1Click(); }
 
-void TForm5::SpeedButton2Click() {
-  rules_.Handle([this] { rules_.SpeedButton2Click(); });
-}
+void TForm5::SpeedButton2Click() { rules_.SpeedButton2Click(); }
 
-void TForm5::SpeedButton6Click() {
-  rules_.Handle([this] { rules_.SpeedButton6Click(); });
-}
+void TForm5::SpeedButton6Click() { rules_.SpeedButton6Click(); }
 
-void TForm5::SpeedButton5Click() {
-  rules_.Handle([this] { rules_.SpeedButton5Click(); });
-}
+void TForm5::SpeedButton5Click() { rules_.SpeedButton5Click(); }
 
 void TForm5::SetAvailableItems(const std::vector<std::string>& items) { SetItems(ListBox1, items); }
 

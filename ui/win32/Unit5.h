@@ -96,7 +96,8 @@ class TForm5 final : public win32::Form, public MainView {
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
 
-  // Event handlers: each reads what its rule needs from the controls and hands it over.
+  // Event handlers: each reads what its rule needs from the controls and hands it over; the
+  // rules report whatever goes wrong.
   void FormShow();
   void SpeedButton8Click();
   void SpeedButton3Click();

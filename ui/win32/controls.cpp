@@ -6,7 +6,6 @@
 #include <string>
 
 #include "generator/ansi_text.h"
-#include "ui/logic/bot_count.h"
 #include "ui/win32/spin_edit.h"
 
 namespace yarrowin::ui::win32 {
@@ -231,8 +230,8 @@ HWND CreateControl(const Control& control, HWND parent, int id) {
     case Kind::kLabel:
       return Create(L"STATIC", control, SS_LEFT | SS_NOPREFIX, 0, parent, id);
     case Kind::kSpinEdit:
-      return Create(L"EDIT", control, ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP | WS_CLIPCHILDREN,
-                    WS_EX_CLIENTEDGE, parent, id);
+      return Create(kSpinEditClass, control, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, parent,
+                    id);
     case Kind::kSpeedButton:
       return Create(kSpeedButtonClass, control, 0, 0, parent, id);
     case Kind::kListBox:
@@ -265,6 +264,8 @@ void RegisterControlClasses(HINSTANCE instance) {
   button.lpfnWndProc = SpeedButtonProc;
   button.lpszClassName = kSpeedButtonClass;
   ::RegisterClassExW(&button);
+
+  RegisterSpinEditClass(instance);
 }
 
 HWND MakeTooltip(HWND form) {
@@ -297,9 +298,6 @@ std::vector<HWND> BuildControls(std::span<const layout::Control> table, int firs
         break;
       case Kind::kListBox:
         ::SendMessageW(window, LB_SETITEMHEIGHT, 0, layout::kListItemHeight);
-        break;
-      case Kind::kSpinEdit:
-        AttachSpinButtons(window, kBotCountIncrement);
         break;
       case Kind::kProgressBar:
         ::SendMessageW(window, PBM_SETRANGE32, 0, 100);

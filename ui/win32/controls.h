@@ -19,7 +19,8 @@ inline constexpr wchar_t kPanelClass[] = L"YarrowinPanel";
 /// The window class of speed buttons: push buttons that never take the keyboard focus.
 inline constexpr wchar_t kSpeedButtonClass[] = L"YarrowinSpeedButton";
 
-/// Registers the panel and speed button classes; once per process, before any window.
+/// Registers the panel, speed button and spin edit classes; once per process, before any
+/// window.
 void RegisterControlClasses(HINSTANCE instance);
 
 /// A tooltip control that shows the hints of `form`'s controls, even while `form` is inactive.
@@ -28,7 +29,7 @@ HWND MakeTooltip(HWND form);
 /// Creates the controls of `table` on `form`, in table order, and returns their windows in
 /// that order. Control i gets the id `first_id` + i, the position and size of the table
 /// (a label widened to its text where the text needs more), the bold or regular font, its
-/// hint as a tool of `tooltip` and its disabled state. A spin edit gets its spin buttons.
+/// hint as a tool of `tooltip` and its disabled state.
 std::vector<HWND> BuildControls(std::span<const layout::Control> table, int first_id, HWND form,
                                 const Fonts& fonts, HWND tooltip);
 

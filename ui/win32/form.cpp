@@ -72,7 +72,53 @@ HWND Form::ControlNamed(std::string_view name) const {
 }
 
 LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ACTIVATE) {
+    // The keyboard goes back to where it was when the window was last active.
+    if (LOWORD(wparam) == WA_INACTIVE) {
+      HWND focus = ::GetFocus();
+      if (focus != nullptr && ::IsChild(window_, focus)) last_focus_ = focus;
+    } else if (HIWORD(wparam) == 0) {
+      HWND target = FocusTarget();
+      ::SetFocus(target != nullptr ? target : window_);
+      return 0;
+    }
+  }
   return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+namespace {
+
+bool TakesFocus(HWND control) {
+  return control != nullptr && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) != 0 &&
+         ::IsWindowEnabled(control) && ::IsWindowVisible(control);
+}
+
+}  // namespace
+
+HWND Form::FocusTarget() const {
+  if (last_focus_ != nullptr && ::IsWindow(last_focus_) && ::IsWindowEnabled(last_focus_)) {
+    return last_focus_;
+  }
+  for (HWND control : controls_) {
+    if (TakesFocus(control)) return control;
+  }
+  return nullptr;
+}
+
+HWND Form::NextTabStop(HWND from, bool backwards) const {
+  const auto count = static_cast<std::ptrdiff_t>(controls_.size());
+  std::ptrdiff_t at = -1;
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    if (controls_[static_cast<std::size_t>(i)] == from) at = i;
+  }
+  for (std::ptrdiff_t step = 1; step <= count; ++step) {
+    std::ptrdiff_t i = backwards ? at - step : at + step;
+    i = ((i % count) + count) % count;
+    if (TakesFocus(controls_[static_cast<std::size_t>(i)])) {
+      return controls_[static_cast<std::size_t>(i)];
+    }
+  }
+  return nullptr;
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -115,8 +161,19 @@ bool Form::TranslateAccelerator(const MSG& message) {
   return true;
 }
 
+bool Form::TranslateTab(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr) return false;
+  HWND focus = ::GetFocus();
+  // Tab and Shift+Tab move the keyboard through the controls in table order.
+  HWND next = form->NextTabStop(focus, (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+  if (next != nullptr) ::SetFocus(next);
+  return true;
+}
+
 void Form::Dispatch(MSG& message) {
-  if (TranslateAccelerator(message)) return;
+  if (TranslateAccelerator(message) || TranslateTab(message)) return;
   ::TranslateMessage(&message);
   ::DispatchMessageW(&message);
 }

@@ -30,6 +30,8 @@ class Form {
   HWND Handle() const { return window_; }
   /// The windows of the table's controls, in table order (control i has the id first + i).
   const std::vector<HWND>& Controls() const { return controls_; }
+  /// The tooltip control that shows the controls' hints.
+  HWND Hints() const { return tooltip_; }
 
   /// Registers the window classes of the forms and their controls; once, before any window.
   static void RegisterClasses(HINSTANCE instance);
@@ -54,6 +56,11 @@ class Form {
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static bool TranslateAccelerator(const MSG& message);
+  static bool TranslateTab(const MSG& message);
+  // The control that takes the keyboard: the one that had it last, or the first in tab order.
+  HWND FocusTarget() const;
+  // The next (or previous) control in tab order after `from`.
+  HWND NextTabStop(HWND from, bool backwards) const;
   static void Dispatch(MSG& message);
 
   HWND window_ = nullptr;
@@ -61,6 +68,7 @@ class Form {
   Fonts fonts_;
   std::span<const layout::Control> table_;
   std::vector<HWND> controls_;
+  HWND last_focus_ = nullptr;
 };
 
 }  // namespace yarrowin::ui::win32
