@@ -18,9 +18,10 @@ cd "$(dirname "$0")/.."
 runs=${1:-10}
 scripts/setup.sh core test windows
 
-# A release build of its own: the windows preset's tests run a debug build.
-build=build/windows-release
-cmake --preset windows -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+# The program that players get (preset windows-release), in a build of its own that also has
+# the test probe and the headless run.
+build=build/windows-bench
+cmake --preset windows-release -B "$build" -DYARROWIN_BUILD_TESTS=ON >/dev/null
 cmake --build "$build" -j6 --target yarrowin yarrowin_win32_probe yarrowin_headless_run
 exe="$build/app/yarrowin.exe"
 probe_exe="$build/tests/e2e/win32/yarrowin_win32_probe.exe"
