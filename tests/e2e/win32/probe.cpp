@@ -473,6 +473,9 @@ int Usage() {
       "  settext <window> <control> <text>    replaces a control's text\n"
       "  select <window> <control> <row>      highlights a list box row, as a click does\n"
       "  close <window>                       asks the window to close (WM_CLOSE, posted)\n"
+      "  minimize <window>                    minimises it as its minimise box does (posted)\n"
+      "  iconic <window>                      true when the window is minimised\n"
+      "  tooltip <seconds>                    the text of the tooltip once one shows\n"
       "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
       "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
@@ -491,6 +494,22 @@ int Run(const std::vector<std::string>& args) {
   }
   if (command == "time-start" && need(3)) return TimeStart(args[1], args[2], args[3]);
   if (command == "time-run" && need(2)) return TimeRun(args[1], args[2]);
+  if (command == "tooltip" && need(1)) {
+    // A tooltip answers WM_GETTEXT with the tip it shows.
+    const ULONGLONG deadline = Deadline(args[1]);
+    for (;;) {
+      HWND tip = FindWindowExW(nullptr, nullptr, TOOLTIPS_CLASSW, nullptr);
+      for (; tip != nullptr; tip = FindWindowExW(nullptr, tip, TOOLTIPS_CLASSW, nullptr)) {
+        if (!IsWindowVisible(tip)) continue;
+        const std::wstring tip_text = WindowText(tip);
+        if (tip_text.empty()) continue;
+        Print(Narrow(tip_text));
+        return 0;
+      }
+      if (GetTickCount64() >= deadline) return Fail("no tooltip shown", kNotSo);
+      Sleep(20);
+    }
+  }
   if (command == "closed" && need(2)) {
     // By handle: a box that closes may be followed at once by another of the same caption.
     HWND window = reinterpret_cast<HWND>(std::strtoull(args[1].c_str(), nullptr, 0));
@@ -536,6 +555,10 @@ int Run(const std::vector<std::string>& args) {
   }
   if (command == "icon") return ShowsIcon(window) ? 0 : kNotSo;
   if (command == "close") return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : kNotSo;
+  if (command == "minimize") {
+    return PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : kNotSo;
+  }
+  if (command == "iconic") return IsIconic(window) ? 0 : kNotSo;
   if (!need(2)) return Usage();
 
   HWND control = FindControl(window, args[2]);

@@ -13,8 +13,10 @@
 #   arrows             the four arrow buttons clicked with the mouse; the run uses the selection
 #   garbage_count      the spin buttons and arrow keys; a count typed as garbage gives an empty
 #                      list
+#   hints              the hints of the six buttons that have one, shown as tooltips
 #   layout             every control's rectangle, parent, text and state against the layout
-#                      table, both windows' frames; the progress window's close box
+#                      table, both windows' frames; minimising the progress window does not
+#                      cancel, its close box does
 #
 # The program runs from a copy placed in a fixture game installation made here. The probe (a
 # Windows program of the tests, run in the same prefix) finds windows by caption and controls
@@ -101,14 +103,20 @@ expect() {
   [ "$found" = "$wanted" ] || fail "$what is '$found', not '$wanted'"
 }
 # wait_until <seconds> <what> <wanted> <command ...>: polls until the output is <wanted>.
+# The bound is on the time, whatever each try takes; the last output seen is reported.
 wait_until() {
-  local seconds=$1 what=$2 wanted=$3 found=''
+  local seconds=$1 what=$2 wanted=$3 found='' seen=''
   shift 3
-  for _ in $(seq $((seconds * 5))); do
-    found=$("$@" 2>/dev/null) && [ "$found" = "$wanted" ] && return 0
+  local deadline=$((SECONDS + seconds))
+  while :; do
+    if found=$("$@" 2>/dev/null); then
+      [ "$found" = "$wanted" ] && return 0
+      seen=$found
+    fi
+    [ "$SECONDS" -lt "$deadline" ] || break
     sleep 0.2
   done
-  fail "$what is '$found', not '$wanted', after ${seconds}s"
+  fail "$what is '$seen', not '$wanted', after ${seconds}s"
 }
 lines_of() { probe items "$main_caption" "${id[$1]}"; }
 main_state() { probe state "$main_caption" 0; }
@@ -534,6 +542,30 @@ case_garbage_count() {
   end_program
 }
 
+case_hints() {
+  make_installation
+  start_program
+  wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main_x"
+  local button hint
+  for button in SpeedButton1 SpeedButton2 SpeedButton8 SpeedButton3 SpeedButton4 SpeedButton7; do
+    case $button in
+      SpeedButton1) hint='Select new filename to save as' ;;
+      SpeedButton2) hint='Select new names file' ;;
+      SpeedButton8) hint='Add all' ;;
+      SpeedButton3) hint='Add Selected' ;;
+      SpeedButton4) hint='Remove Selected' ;;
+      SpeedButton7) hint='Remove All' ;;
+    esac
+    # shellcheck disable=SC2046
+    xdotool mousemove $(probe screen "$main_caption" "${id[$button]}")
+    wait_until 20 "the hint of $button" "$hint" probe tooltip 1
+    xdotool mousemove 0 0
+    no_tip() { ! probe tooltip 0; }
+    wait_for 20 "the hint of $button to go" no_tip
+  done
+  end_program
+}
+
 case_layout() {
   make_installation
   start_program
@@ -552,6 +584,18 @@ $(cat "$work/layout.log")"
 $(cat "$work/layout.log")"
   [[ $(probe text "$progress_caption" "${id[Progress.Label2]}") =~ ^[0-9]+\ of\ 20000000$ ]] ||
     fail "the counter does not count the run"
+  # Minimising the progress window does not cancel the run: the counter moves on.
+  local counter_text first
+  counter_text=$(probe text "$progress_caption" "${id[Progress.Label2]}")
+  first=${counter_text%% *}
+  probe minimize "$progress_caption"
+  wait_for 10 "the progress window to be minimised" probe iconic "$progress_caption"
+  counter_moved() {
+    local now
+    now=$(probe text "$progress_caption" "${id[Progress.Label2]}") && [ "${now%% *}" -gt $((first + 1)) ]
+  }
+  wait_for 30 "the counter to move on after the minimise" counter_moved
+  expect "the main window while the run goes on" "disabled visible" main_state
   # The close box only hides the progress window and ends the run; the program goes on.
   probe close "$progress_caption"
   wait_run_end
