@@ -41,6 +41,9 @@ cleanup() {
   exit "$rc"
 }
 trap cleanup EXIT
+# A command that fails outside a check ends the test: say which.
+set -E
+trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 trap 'exit 143' TERM INT
 fail() {
   echo "FAIL: $*" >&2

@@ -287,7 +287,8 @@ int CheckControls(HWND window, std::span<const layout::Control> controls, int fi
 }
 
 // The frame: a single border that cannot be resized, a system menu and a minimise box, no
-// maximise box; the client area of the design; on top of other windows when asked.
+// maximise box; centred on the screen; the client area of the design; on top of other
+// windows when asked.
 int CheckFrame(HWND window, int client_width, int client_height, bool topmost) {
   int differences = 0;
   const LONG style = GetWindowLongW(window, GWL_STYLE);
@@ -302,6 +303,15 @@ int CheckFrame(HWND window, int client_width, int client_height, bool topmost) {
   if (on_top != topmost) {
     differences +=
         Mismatch("window", "stays on top", on_top ? "yes" : "no", topmost ? "yes" : "no");
+  }
+  // Centred on the screen, to the pixel that halving an odd difference leaves.
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  const int dx = frame.left + frame.right - GetSystemMetrics(SM_CXSCREEN);
+  const int dy = frame.top + frame.bottom - GetSystemMetrics(SM_CYSCREEN);
+  if (std::abs(dx) > 1 || std::abs(dy) > 1) {
+    differences += Mismatch("window", "offset from the screen's centre (x2)",
+                            std::to_string(dx) + " " + std::to_string(dy), "0 0");
   }
   RECT client{};
   GetClientRect(window, &client);

@@ -84,6 +84,9 @@ cleanup() {
   exit "$rc"
 }
 trap cleanup EXIT
+# A command that fails outside a check ends the test: say which.
+set -E
+trap 'echo "FAIL ($case_name): line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
 # A timeout of the test runner sends TERM: clean up then too.
 trap 'exit 143' TERM INT
 
