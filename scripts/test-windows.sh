@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its GoogleTest suite for Windows and runs the suite under wine,
-# in a wine prefix of its own that is removed afterwards. scripts/test.sh calls it.
+# Cross-builds yarrowin.exe, the core and the GoogleTest suites for Windows and runs the suites
+# under wine, in a wine prefix of its own that is removed afterwards (the suite of the Win32
+# windows on an Xvfb display of its own). scripts/test.sh calls it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -10,6 +10,7 @@
 #include "ui/logic/texts.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/window_style.h"
+#include "ui/win32/window_text.h"
 
 namespace yarrowin::ui {
 
@@ -19,14 +20,7 @@ namespace {
 // a stop reads the same whatever asked for it.
 constexpr int kEndOfSession = 15;
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
-std::string Text(HWND window) { return platform::Narrow(WindowText(window)); }
+std::string Text(HWND window) { return platform::Narrow(win32::WindowText(window)); }
 
 void SetText(HWND window, const std::string& text) {
   ::SetWindowTextW(window, platform::Widen(text).c_str());
@@ -132,7 +126,7 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCOMMAND:
       // Minimising the main window minimises the program, so that it stays in the task bar.
       if ((wparam & 0xFFF0) == SC_MINIMIZE && owner_ != nullptr) {
-        ::ShowWindow(owner_, SW_MINIMIZE);
+        ::SendMessageW(owner_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
         return 0;
       }
       break;
@@ -242,6 +236,6 @@ void TForm5::ProcessPendingEvents() { Form::ProcessPendingMessages(); }
 
 void TForm5::ShowBusy(bool busy) { Form::SetBusy(busy); }
 
-void TForm5::Quit(int status) { ::PostQuitMessage(status); }
+void TForm5::Quit(int status) { Form::Quit(status); }
 
 }  // namespace yarrowin::ui

@@ -42,8 +42,6 @@ ApplicationWindow::~ApplicationWindow() {
 
 void ApplicationWindow::Show() { ::ShowWindow(window_, SW_SHOWNOACTIVATE); }
 
-void ApplicationWindow::Minimise() { ::ShowWindow(window_, SW_MINIMIZE); }
-
 LRESULT CALLBACK ApplicationWindow::WindowProc(HWND window, UINT message, WPARAM wparam,
                                                LPARAM lparam) {
   if (message == WM_NCCREATE) {
@@ -63,6 +61,19 @@ LRESULT CALLBACK ApplicationWindow::WindowProc(HWND window, UINT message, WPARAM
       }
       return 0;
     }
+    case WM_SYSCOMMAND:
+      // The windows of the program go with the task bar entry and come back with it.
+      if ((wparam & 0xFFF0) == SC_MINIMIZE) {
+        ::ShowOwnedPopups(window, FALSE);
+        ::ShowWindow(window, SW_MINIMIZE);
+        return 0;
+      }
+      if ((wparam & 0xFFF0) == SC_RESTORE && ::IsIconic(window)) {
+        ::ShowWindow(window, SW_RESTORE);
+        ::ShowOwnedPopups(window, TRUE);
+        return 0;
+      }
+      break;
     case WM_CLOSE:
       // Closing the task bar entry is closing the main window, which may refuse.
       if (self != nullptr && self->main_ != nullptr) ::PostMessageW(self->main_, WM_CLOSE, 0, 0);

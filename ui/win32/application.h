@@ -13,8 +13,9 @@ namespace yarrowin::ui::win32 {
 inline constexpr wchar_t kApplicationClass[] = L"YarrowinApplication";
 
 /// A window of no size at the centre of the screen, titled with the application title.
-/// Minimising it hides the windows it owns, restoring it shows them again, and activating it
-/// (from the task bar) activates the window of the program that was active last.
+/// Minimising it (WM_SYSCOMMAND SC_MINIMIZE) hides the windows it owns, restoring it shows
+/// them again, and activating it (from the task bar) activates the window of the program that
+/// was active last.
 class ApplicationWindow {
  public:
   /// Creates the window, hidden, titled `title`.
@@ -29,8 +30,6 @@ class ApplicationWindow {
   void SetMainWindow(HWND main) { main_ = main; }
   /// Shows the task bar entry, without taking the activation.
   void Show();
-  /// Minimises the program: the windows it owns are hidden until it is restored.
-  void Minimise();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -7,6 +7,7 @@
 
 #include "generator/ansi_text.h"
 #include "ui/win32/spin_edit.h"
+#include "ui/win32/window_text.h"
 
 namespace yarrowin::ui::win32 {
 
@@ -14,13 +15,6 @@ namespace {
 
 using layout::Control;
 using layout::Kind;
-
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 // What a panel or speed button keeps of its own.
 struct PanelState {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "ui/win32/window_text.h"
+
 namespace yarrowin::ui::win32 {
 
 namespace {
@@ -89,10 +91,7 @@ INT_PTR CALLBACK InputBoxProc(HWND dialog, UINT message, WPARAM wparam, LPARAM l
         case IDOK: {
           auto* data = reinterpret_cast<InputBoxData*>(::GetWindowLongPtrW(dialog, DWLP_USER));
           HWND edit = ::GetDlgItem(dialog, kInputBoxEditId);
-          std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(edit)) + 1, L'\0');
-          text.resize(static_cast<std::size_t>(
-              ::GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-          data->entered = std::move(text);
+          data->entered = WindowText(edit);
           ::EndDialog(dialog, IDOK);
           return TRUE;
         }

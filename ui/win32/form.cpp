@@ -1,6 +1,7 @@
 #include "ui/win32/form.h"
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -19,7 +20,9 @@ namespace {
 constexpr DWORD kFormStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
-bool busy = false;
+bool busy_pointer = false;
+// The status the program ends with once Quit was called.
+std::optional<int> quit_status;
 
 Form* FormOf(HWND window) {
   if (window == nullptr) return nullptr;
@@ -107,9 +110,12 @@ HWND Form::FocusTarget() const {
 
 HWND Form::NextTabStop(HWND from, bool backwards) const {
   const auto count = static_cast<std::ptrdiff_t>(controls_.size());
+  // The control that holds `from` (a spin edit holds its edit box): the last in the table of
+  // those that are it or hold it, as the table lists a parent before its children.
   std::ptrdiff_t at = -1;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    if (controls_[static_cast<std::size_t>(i)] == from) at = i;
+    HWND control = controls_[static_cast<std::size_t>(i)];
+    if (control == from || ::IsChild(control, from)) at = i;
   }
   for (std::ptrdiff_t step = 1; step <= count; ++step) {
     std::ptrdiff_t i = backwards ? at - step : at + step;
@@ -129,7 +135,7 @@ LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPAR
     ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
   }
   Form* form = reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (message == WM_SETCURSOR && busy) {
+  if (message == WM_SETCURSOR && busy_pointer) {
     ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
     return TRUE;
   }
@@ -180,17 +186,22 @@ void Form::Dispatch(MSG& message) {
 
 int Form::RunMessageLoop() {
   MSG message{};
-  for (;;) {
+  while (!quit_status) {
     const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
-    if (got == 0 || got == -1) break;
+    if (got == 0 || got == -1) return static_cast<int>(message.wParam);
     Dispatch(message);
   }
-  return static_cast<int>(message.wParam);
+  return *quit_status;
+}
+
+void Form::Quit(int status) {
+  quit_status = status;
+  ::PostQuitMessage(status);
 }
 
 void Form::ProcessPendingMessages() {
   MSG message{};
-  while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (!quit_status && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       ::PostQuitMessage(static_cast<int>(message.wParam));
       return;
@@ -202,10 +213,10 @@ void Form::ProcessPendingMessages() {
   }
 }
 
-void Form::SetBusy(bool on) {
-  busy = on;
+void Form::SetBusy(bool busy) {
+  busy_pointer = busy;
   // The pointer changes at once, not only when it next moves.
-  ::SetCursor(::LoadCursorW(nullptr, on ? IDC_WAIT : IDC_ARROW));
+  ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
 }
 
 }  // namespace yarrowin::ui::win32

@@ -40,6 +40,9 @@ class Form {
   /// Handles the messages that are pending, then returns. A request to quit found among them
   /// is left for the message loop.
   static void ProcessPendingMessages();
+  /// Ends the program at once with `status`: the message loop returns it without handling
+  /// any message still pending.
+  static void Quit(int status);
   /// Shows the busy pointer over every window of the program, or the normal one again.
   static void SetBusy(bool busy);
 

@@ -6,6 +6,7 @@
 
 #include "generator/ansi_text.h"
 #include "ui/logic/bot_count.h"
+#include "ui/win32/window_text.h"
 
 namespace yarrowin::ui::win32 {
 
@@ -18,13 +19,6 @@ constexpr UINT_PTR kSubclassId = 1;
 // The buttons' own position never reaches an end of their range: every press is turned into
 // a step of the text and the position stays where it is.
 constexpr int kButtonsRange = 100;
-
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(
-      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 // The edit box: the Up and Down keys step the spin edit.
 LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam, UINT_PTR /*id*/,
@@ -132,7 +126,8 @@ void StepSpinEdit(HWND spin_edit, int steps) {
       platform::Widen(ui::SteppedText(text, steps, ui::kBotCountIncrement));
   ::SetWindowTextW(edit, stepped.c_str());
   // The caret goes to the end, as after typing the new value.
-  ::SendMessageW(edit, EM_SETSEL, stepped.size(), stepped.size());
+  const auto end = static_cast<LPARAM>(stepped.size());
+  ::SendMessageW(edit, EM_SETSEL, static_cast<WPARAM>(end), end);
 }
 
 }  // namespace yarrowin::ui::win32

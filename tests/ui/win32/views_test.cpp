@@ -9,9 +9,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -556,6 +558,56 @@ TEST_F(Win32ViewsTest, MainWindowIsDisabledOnlyDuringARun) {
   EXPECT_FALSE(QuitRequested().has_value());
   form5->EnableMain(true);
   EXPECT_TRUE(form5->MainEnabled());
+}
+
+TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder) {
+  HWND edit = win32::SpinEditBox(form5->SpinEdit1);
+  ::SetFocus(form5->SpinEdit1);
+  EXPECT_EQ(::GetFocus(), edit);
+  const auto tab = [] {
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Pump();
+    return ::GetFocus();
+  };
+  EXPECT_EQ(tab(), form5->ListBox1);
+  EXPECT_EQ(tab(), form5->ListBox2);
+  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again.
+  EXPECT_EQ(tab(), edit);
+}
+
+TEST_F(Win32ViewsTest, MinimisingTheMainWindowMinimisesTheProgram) {
+  ::SendMessageW(form5->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(::IsIconic(application->Handle()));
+  EXPECT_FALSE(::IsWindowVisible(form5->Handle()));
+  // As the task bar restores it.
+  ::SendMessageW(application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(::IsWindowVisible(form5->Handle()));
+  EXPECT_FALSE(::IsIconic(form5->Handle()));
+}
+
+// The end of the session stops a run (the earlier list stays as it was) and ends the program
+// with the status of a termination request. The stop is for the whole process, so it runs in
+// a process of its own.
+TEST_F(Win32ViewsTest, EndOfSessionDuringARunLeavesTheEarlierListAndEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        game.WriteProgramFile("bots2.txt", "earlier");
+        ::SetWindowTextW(win32::SpinEditBox(form5->SpinEdit1), L"1000000");
+        PostAltKey(form5->Handle(), L'r');
+        ::PostMessageW(form5->Handle(), WM_QUERYENDSESSION, 0, 0);
+        // Were the end of the session not to stop the run, these would end it after two
+        // lines, and the program with status 0.
+        ::PostMessageW(form6->SpeedButton1, BM_CLICK, 0, 0);
+        ::PostMessageW(form5->Handle(), WM_CLOSE, 0, 0);
+        const int status = win32::Form::RunMessageLoop();
+        std::exit(game.ProgramFile("bots2.txt") == std::optional<std::string>("earlier") &&
+                          game.ProgramDirEntries() ==
+                              std::set<std::string>{"botnames.dat", "bots2.txt"}
+                      ? status
+                      : 1);
+      },
+      ::testing::ExitedWithCode(128 + 15), "");
 }
 
 }  // namespace
