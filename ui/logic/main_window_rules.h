@@ -68,7 +68,7 @@ class MainWindowRules {
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return selected_models_; }
   /// The names of the last run.
-  const std::vector<std::string>& Names() const { return names_; }
+  const NameList& Names() const { return names_; }
 
   /// Runs `handler`, reporting whatever it throws in the error box, with the main window
   /// usable again first. A stop asked for from outside ends the program instead.
@@ -88,7 +88,7 @@ class MainWindowRules {
   UniformRandom random_;
   std::vector<std::string> available_models_;
   std::vector<std::string> selected_models_;
-  std::vector<std::string> names_;  // the names list of the last run
+  NameList names_;  // the names list of the last run
 
   bool shown_ = false;
   bool running_ = false;

@@ -82,7 +82,7 @@ class TForm5 : public QWidget, public MainView {
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return rules_.SelectedModels(); }
   /// The names of the last run.
-  const std::vector<std::string>& Names() const { return rules_.Names(); }
+  const NameList& Names() const { return rules_.Names(); }
   /// The settings a run would read from the controls now.
   RunSettings CurrentSettings() const { return rules_.CurrentSettings(); }
 
