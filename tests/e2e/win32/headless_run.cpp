@@ -11,12 +11,12 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/directory_reader.h"
 #include "generator/install_paths.h"
+#include "generator/name_list.h"
 #include "generator/platform.h"
 #include "generator/random_source.h"
 
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     yarrowin::UniformRandom random;
     random.SeedFromClock();
     NullSink sink;
-    std::vector<std::string> names;
+    yarrowin::NameList names;
     const auto start = std::chrono::steady_clock::now();
     yarrowin::BotListRun(settings, paths, sink, random, reader, names);
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
