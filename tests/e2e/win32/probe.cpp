@@ -486,6 +486,8 @@ int Usage() {
       "  minimize <window>                    minimises it as its minimise box does (posted)\n"
       "  iconic <window>                      true when the window is minimised\n"
       "  tooltip <seconds>                    the text of the tooltip once one shows\n"
+      "  ids                                  every control's name and id (progress window's\n"
+      "                                       as Progress.<name>)\n"
       "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
       "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
@@ -499,6 +501,18 @@ int Run(const std::vector<std::string>& args) {
   const std::string& command = args[0];
   const auto need = [&](std::size_t count) { return args.size() >= count + 1; };
 
+  if (command == "ids") {
+    // From the layout tables, so the shell tests never keep a copy of them.
+    for (std::size_t i = 0; i < layout::kMainWindow.size(); ++i) {
+      PrintLine(std::string(layout::kMainWindow[i].name) + " " +
+                std::to_string(layout::kMainWindowFirstId + static_cast<int>(i)));
+    }
+    for (std::size_t i = 0; i < layout::kProgressWindow.size(); ++i) {
+      PrintLine("Progress." + std::string(layout::kProgressWindow[i].name) + " " +
+                std::to_string(layout::kProgressWindowFirstId + static_cast<int>(i)));
+    }
+    return 0;
+  }
   if (command == "check-layout" && need(1)) {
     return CheckLayout(args[1], std::span<const std::string>(args).subspan(2));
   }

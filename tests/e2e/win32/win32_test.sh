@@ -52,14 +52,14 @@ progress_pattern='^Bot Creation$'
 box='box:Yarrowin'
 entry='box:User Entry'
 
-# Control ids: the first id of a window plus the control's index in its layout table.
-declare -A id=(
-  [Label1]=1002 [SpinEdit1]=1003 [Panel3]=1005 [SpeedButton1]=1006 [ListBox1]=1011
-  [ListBox2]=1013 [SpeedButton8]=1014 [SpeedButton3]=1015 [SpeedButton4]=1016
-  [SpeedButton7]=1017 [Panel5]=1021 [SpeedButton2]=1022 [Edit2]=1025 [Edit1]=1027
-  [ListBox4]=1030 [SpeedButton6]=1031 [SpeedButton5]=1032
-  [Progress.Label2]=2004 [Progress.SpeedButton1]=2005
-)
+# Control ids by name (the progress window's as Progress.<name>), from the layout tables
+# through the probe.
+declare -A id=()
+load_ids() {
+  local name number
+  while read -r name number; do id[$name]=$number; done < <(probe ids)
+  [ -n "${id[SpeedButton5]:-}" ] || fail "the probe gave no control ids"
+}
 
 # The work directory's name has upper-case letters, so the notices show it lowered.
 work=$(mktemp -d /tmp/yarrowin-W32.XXXXXX)
@@ -172,13 +172,15 @@ start_program() {
   start_xvfb "$work" 1280x1024
   wine "$tool_dir/yarrowin.exe" >"$work/app.log" 2>&1 &
   app_pid=$!
+  load_ids
   probe wait "$main_caption" 30 >/dev/null || fail "the main window did not show"
   main_x=$(x_window "$main_pattern")
 }
 
 # The program's directory as it shows it in a notice: the Windows path, lowered.
 lowered_program_dir() {
-  windows_path "$tool_dir" | tr 'A-Z' 'a-z'
+  # Only A to Z, as the program lowers them.
+  windows_path "$tool_dir" | LC_ALL=C tr 'ABCDEFGHIJKLMNOPQRSTUVWXYZ' 'abcdefghijklmnopqrstuvwxyz'
 }
 
 # wait_run_end: the progress window is hidden and the main window takes input again.
@@ -294,7 +296,7 @@ case_cancel() {
   keys "$main_pattern" alt+r
   probe wait "$progress_caption" 30 >/dev/null || fail "the progress window did not show"
   expect "the main window during the run" "disabled visible" main_state
-  local counter before=''
+  local before=''
   counter() { probe text "$progress_caption" "${id[Progress.Label2]}"; }
   # Some lines are written first.
   for _ in $(seq 100); do
