@@ -46,13 +46,11 @@ void AttachToParentConsole() {
   // Both the system's handles (which tell whether standard error is a terminal) and the C
   // streams (which std::cout and std::cerr write through) go to the console.
   FILE* reopened = nullptr;
-  if (!out_given) {
+  if (!out_given && ::freopen_s(&reopened, "CONOUT$", "w", stdout) == 0) {
     ::SetStdHandle(STD_OUTPUT_HANDLE, console);
-    ::freopen_s(&reopened, "CONOUT$", "w", stdout);
   }
-  if (!err_given) {
+  if (!err_given && ::freopen_s(&reopened, "CONOUT$", "w", stderr) == 0) {
     ::SetStdHandle(STD_ERROR_HANDLE, console);
-    ::freopen_s(&reopened, "CONOUT$", "w", stderr);
   }
 }
 
