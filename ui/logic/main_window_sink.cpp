@@ -29,6 +29,7 @@ void MainWindowSink::BeginProgress(std::int32_t count) {
   progress_.ShowProgress();
   main_.EnableMain(false);
   progress_.SetRange(count);
+  open_ = progress_.IsShown();
   first_line_ = true;
   pump_due_ = false;
   read_every_ = 1;
@@ -78,7 +79,11 @@ void MainWindowSink::Flush() {
   progress_.ShowPosition(position_, CounterText(index_, count_));
 }
 
-bool MainWindowSink::ProgressOpen() { return progress_.IsShown(); }
+bool MainWindowSink::ProgressOpen() {
+  // Only the handling of events can close the window (Cancel, its close box), so what it said
+  // after the last handling holds until the next.
+  return open_;
+}
 
 void MainWindowSink::RestoreMainWindow() {
   // The bar and the counter keep the last line's values while the window is hidden.
@@ -90,6 +95,7 @@ void MainWindowSink::PumpMessages() {
   if (!pump_due_) return;
   pump_due_ = false;
   main_.ProcessPendingEvents();
+  open_ = progress_.IsShown();
 }
 
 void MainWindowSink::EndProgress() {

@@ -62,6 +62,7 @@ class MainWindowSink final : public ProgressSink {
   std::chrono::steady_clock::time_point last_pump_{};
   bool first_line_ = true;
   bool pump_due_ = false;
+  bool open_ = false;  // whether the progress window was shown after the last event handling
   // Lines between readings of the clock, and lines since the last reading.
   std::int32_t read_every_ = 1;
   std::int32_t unread_lines_ = 0;

@@ -136,18 +136,42 @@ TEST_F(MainWindowSinkTest, TheClockIsReadEveryFewLinesWhileLinesComeFast) {
 TEST_F(MainWindowSinkTest, CancelShowsTheLastLineAndGivesTheMainWindowBack) {
   sink_.BeginProgress(1000);
   Lines(5, 1000, 10us);
-  progress_.CloseProgress();  // the user's Cancel
+  // The user's Cancel, seen when events are next handled, which comes within a few slow lines.
+  main_.on_events = [this](int) { progress_.CloseProgress(); };
+  std::int32_t index = 5;
+  const int rounds = main_.event_rounds;
+  while (main_.event_rounds == rounds && index < 300) {
+    now_ += 2ms;
+    sink_.StepProgress(index++, 1000);
+    EXPECT_TRUE(sink_.ProgressOpen());
+    sink_.PumpMessages();
+  }
+  ASSERT_LT(index, 300);
   progress_.calls.clear();
   now_ += 10us;
-  sink_.StepProgress(5, 1000);
+  sink_.StepProgress(index, 1000);
   EXPECT_FALSE(sink_.ProgressOpen());
   EXPECT_FALSE(main_.enabled);
   sink_.RestoreMainWindow();
   EXPECT_TRUE(main_.enabled);
-  EXPECT_EQ(progress_.position, 6);
-  EXPECT_EQ(progress_.counter, "5 of 1000");
+  EXPECT_EQ(progress_.position, index + 1);
+  EXPECT_EQ(progress_.counter, std::to_string(index) + " of 1000");
   sink_.EndProgress();
-  EXPECT_EQ(progress_.calls, (Strings{"ShowPosition 6 5 of 1000", "CloseProgress"}));
+  EXPECT_EQ(progress_.calls.back(), "CloseProgress");
+  EXPECT_EQ(progress_.calls.size(), 2u);
+}
+
+TEST_F(MainWindowSinkTest, OnlyEventHandlingClosesTheProgressWindow) {
+  // What the window said after the last handling of events holds until the next one.
+  sink_.BeginProgress(10);
+  EXPECT_TRUE(sink_.ProgressOpen());
+  Lines(1, 10, 1us);
+  progress_.shown = false;  // no event was handled since
+  EXPECT_TRUE(sink_.ProgressOpen());
+  now_ += 2ms;
+  sink_.StepProgress(1, 10);
+  sink_.PumpMessages();
+  EXPECT_FALSE(sink_.ProgressOpen());
 }
 
 TEST_F(MainWindowSinkTest, EndShowsWhatWasNotPaintedYet) {
