@@ -92,7 +92,8 @@ RgbaImage DecodePcx(std::string_view bytes) {
   std::string_view data = bytes.substr(kHeaderSize);
   std::string_view palette;
   if (planes == 1) {
-    if (data.size() < kPaletteSize + 1 || Byte(data, data.size() - kPaletteSize - 1) != kPaletteMark) {
+    if (data.size() < kPaletteSize + 1 ||
+        Byte(data, data.size() - kPaletteSize - 1) != kPaletteMark) {
       throw PcxError("PCX image has no 256-colour palette");
     }
     palette = data.substr(data.size() - kPaletteSize);
