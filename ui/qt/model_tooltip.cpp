@@ -1,0 +1,144 @@
+#include "ui/qt/model_tooltip.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScreen>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include "ui/logic/model_preview.h"
+#include "ui/qt/window_style.h"
+
+namespace yarrowin::ui {
+
+namespace {
+
+QImage ToImage(const ModelPreview& preview) {
+  if (!preview.picture) return {};
+  const RgbaImage& picture = *preview.picture;
+  QImage image(picture.width, picture.height, QImage::Format_RGBA8888);
+  for (int y = 0; y < picture.height; ++y) {
+    uchar* line = image.scanLine(y);
+    for (int x = 0; x < picture.width; ++x) {
+      const Rgba& p =
+          picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
+                         static_cast<std::size_t>(x)];
+      line[4 * x] = p.r;
+      line[4 * x + 1] = p.g;
+      line[4 * x + 2] = p.b;
+      line[4 * x + 3] = p.a;
+    }
+  }
+  if (preview.zoom == 1) return image;
+  // Each pixel becomes a block, as a small icon is meant to look enlarged.
+  return image.scaled(picture.width * preview.zoom, picture.height * preview.zoom,
+                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+// The place of a tooltip below and right of the pointer, moved to stay on its screen.
+QPoint TipPosition(const QPoint& pointer, const QSize& size) {
+  QPoint at = pointer + QPoint(2, 16);
+  const QScreen* screen = QGuiApplication::screenAt(pointer);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return at;
+  const QRect room = screen->availableGeometry();
+  if (at.x() + size.width() > room.right() + 1) at.setX(room.right() + 1 - size.width());
+  if (at.y() + size.height() > room.bottom() + 1) at.setY(pointer.y() - 4 - size.height());
+  at.setX(std::max(at.x(), room.left()));
+  at.setY(std::max(at.y(), room.top()));
+  return at;
+}
+
+}  // namespace
+
+ModelTooltip::ModelTooltip(QWidget* parent)
+    : QFrame(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      picture_label_(new QLabel(this)),
+      text_label_(new QLabel(this)) {
+  setObjectName(QStringLiteral("ModelTooltip"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setLineWidth(1);
+  setPalette(QToolTip::palette());
+  setAutoFillBackground(true);
+  setFont(WindowFont());
+  picture_label_->setAlignment(Qt::AlignCenter);
+  text_label_->setTextFormat(Qt::PlainText);
+  text_label_->setFont(WindowFont());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->setSpacing(4);
+  layout->addWidget(picture_label_);
+  layout->addWidget(text_label_);
+  hide_timer_.setSingleShot(true);
+  connect(&hide_timer_, &QTimer::timeout, this, &ModelTooltip::HideTip);
+}
+
+ModelTooltip::~ModelTooltip() { qApp->removeEventFilter(this); }
+
+void ModelTooltip::ShowPreview(const ModelPreview& preview, QWidget* area, const QRect& entry,
+                               const QPoint& global_pos) {
+  picture_ = ToImage(preview);
+  picture_label_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
+  picture_label_->setVisible(!picture_.isNull());
+  text_label_->setText(
+      QString::fromLocal8Bit(preview.text.data(), static_cast<qsizetype>(preview.text.size())));
+  area_ = area;
+  entry_ = entry;
+  adjustSize();
+  move(TipPosition(global_pos, size()));
+  // Every event of the program passes here while the tip is up, as a tooltip's do, so that a
+  // key press anywhere takes it away.
+  qApp->installEventFilter(this);
+  show();
+  raise();
+  hide_timer_.start(kShownFor);
+}
+
+void ModelTooltip::HideTip() {
+  hide_timer_.stop();
+  qApp->removeEventFilter(this);
+  area_ = nullptr;
+  hide();
+}
+
+QString ModelTooltip::Text() const { return text_label_->text(); }
+
+bool ModelTooltip::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // A modifier alone is the start of a shortcut, not yet a key press that ends a tip.
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt &&
+          key != Qt::Key_Meta) {
+        HideTip();
+      }
+      break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::WindowDeactivate:
+    case QEvent::FocusOut:
+      HideTip();
+      break;
+    case QEvent::Leave:
+      if (watched == area_) HideTip();
+      break;
+    case QEvent::MouseMove:
+      if (watched == area_ &&
+          !entry_.contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        HideTip();
+      }
+      break;
+    default:
+      break;
+  }
+  return QFrame::eventFilter(watched, event);
+}
+
+}  // namespace yarrowin::ui
