@@ -66,6 +66,8 @@ ModelTooltip::ModelTooltip(QWidget* parent)
   setPalette(QToolTip::palette());
   setAutoFillBackground(true);
   setFont(WindowFont());
+  picture_label_->setObjectName(QStringLiteral("ModelTooltipPicture"));
+  text_label_->setObjectName(QStringLiteral("ModelTooltipText"));
   picture_label_->setAlignment(Qt::AlignCenter);
   text_label_->setTextFormat(Qt::PlainText);
   text_label_->setFont(WindowFont());
@@ -95,7 +97,6 @@ void ModelTooltip::ShowPreview(const ModelPreview& preview, QWidget* area, const
   // key press anywhere takes it away.
   qApp->installEventFilter(this);
   show();
-  raise();
   hide_timer_.start(kShownFor);
 }
 

@@ -11,6 +11,7 @@
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
 #include "generator/io_error.h"
+#include "generator/pcx_image.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/demo/pcx_reader.h"
 
@@ -64,6 +65,10 @@ TEST_F(DemoInstallation, EveryImageIsAValidPcxWithAPicture) {
                 static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height));
       const std::set<std::uint8_t> colours(decoded.pixels.begin(), decoded.pixels.end());
       EXPECT_GT(colours.size(), 2u) << "an image of one or two flat colours shows nothing";
+      // The program's own decoder, which the model tooltips use, reads it too.
+      const RgbaImage rgba = yarrowin::DecodePcx(ReadFileBytes(file.path().string()));
+      EXPECT_EQ(rgba.width, decoded.width);
+      EXPECT_EQ(rgba.height, decoded.height);
       ++images;
     }
   }
