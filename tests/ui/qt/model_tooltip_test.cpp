@@ -24,10 +24,10 @@ using yarrowin::ui::ModelTooltip;
 namespace {
 
 // The icon and skin images of the fixture's models: a man's head in red, a robot in blue.
-const std::string kManIcon = yarrowin::demo::EncodePcx(yarrowin::demo::DemoIcon(
-    yarrowin::demo::DemoFace::kMan, 10.0));
-const std::string kRobotSkin = yarrowin::demo::EncodePcx(yarrowin::demo::DemoSkin(
-    yarrowin::demo::DemoFace::kRobot, 220.0, 0));
+const std::string kManIcon =
+    yarrowin::demo::EncodePcx(yarrowin::demo::DemoIcon(yarrowin::demo::DemoFace::kMan, 10.0));
+const std::string kRobotSkin =
+    yarrowin::demo::EncodePcx(yarrowin::demo::DemoSkin(yarrowin::demo::DemoFace::kRobot, 220.0, 0));
 
 // male: two skins with icons and the weapon image; sentinel: one skin without an icon;
 // iconsonly: nothing a bot can wear.
