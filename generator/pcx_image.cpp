@@ -22,7 +22,7 @@ int Word(std::string_view bytes, std::size_t at) {
 // some writers let it, so what is left of one carries over into the next line.
 class RunReader {
  public:
-  RunReader(std::string_view data) : data_(data) {}
+  explicit RunReader(std::string_view data) : data_(data) {}
 
   // Fills `line` with the next decoded bytes; false when the data ends first.
   bool Fill(std::vector<std::uint8_t>& line) {

@@ -148,6 +148,8 @@ class TForm5 : public QWidget, public MainView {
     TForm5& form_;
   };
 
+  // The busy pointer on or off; not virtual, so the destructor can give the pointer back.
+  void SetBusyCursor(bool busy);
   // Shows the tooltip of the entry of `list` under the pointer, or hides it off the entries.
   void ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos);
 

@@ -23,14 +23,13 @@ QImage ToImage(const ModelPreview& preview) {
   QImage image(picture.width, picture.height, QImage::Format_RGBA8888);
   for (int y = 0; y < picture.height; ++y) {
     uchar* line = image.scanLine(y);
-    for (int x = 0; x < picture.width; ++x) {
-      const Rgba& p =
-          picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) +
-                         static_cast<std::size_t>(x)];
-      line[4 * x] = p.r;
-      line[4 * x + 1] = p.g;
-      line[4 * x + 2] = p.b;
-      line[4 * x + 3] = p.a;
+    const Rgba* row =
+        &picture.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width)];
+    for (std::size_t x = 0; x < static_cast<std::size_t>(picture.width); ++x) {
+      line[4 * x] = row[x].r;
+      line[4 * x + 1] = row[x].g;
+      line[4 * x + 2] = row[x].b;
+      line[4 * x + 3] = row[x].a;
     }
   }
   if (preview.zoom == 1) return image;
