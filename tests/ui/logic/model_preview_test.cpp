@@ -304,7 +304,8 @@ TEST(MainWindowRulesPreviewTest, ReadsNothingBeforeThePointerRestsAndEachModelOn
   EXPECT_EQ(male.text, "male: 1 skin (brute)");
   ASSERT_TRUE(male.picture.has_value());
   EXPECT_EQ(male.picture_file, "brute_i.pcx");
-  EXPECT_EQ(read, Strings{game.ModelPath("male") + game.Paths().style.separator + "brute_i.pcx"});
+  EXPECT_EQ(read, Strings{ModelDir(rules.Paths(), "male") + rules.Paths().style.separator +
+                          "brute_i.pcx"});
   EXPECT_EQ(&rules.PreviewOf("male"), &male);
   EXPECT_EQ(read.size(), 1u);
   EXPECT_EQ(rules.PreviewOf("cyborg").text, "cyborg: no usable skin, bots cannot use this model");
