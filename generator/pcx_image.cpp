@@ -1,6 +1,9 @@
 #include "generator/pcx_image.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 namespace yarrowin {
 namespace {

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ui/logic/model_preview.h"
+#include "ui/logic/tooltip_place.h"
 #include "ui/qt/window_style.h"
 
 namespace yarrowin::ui {
@@ -38,18 +39,15 @@ QImage ToImage(const ModelPreview& preview) {
                       Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
-// The place of a tooltip below and right of the pointer, moved to stay on its screen.
+// The place of the tooltip for the pointer at `pointer`, on the pointer's screen.
 QPoint TipPosition(const QPoint& pointer, const QSize& size) {
-  QPoint at = pointer + QPoint(2, 16);
   const QScreen* screen = QGuiApplication::screenAt(pointer);
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return at;
-  const QRect room = screen->availableGeometry();
-  if (at.x() + size.width() > room.right() + 1) at.setX(room.right() + 1 - size.width());
-  if (at.y() + size.height() > room.bottom() + 1) at.setY(pointer.y() - 4 - size.height());
-  at.setX(std::max(at.x(), room.left()));
-  at.setY(std::max(at.y(), room.top()));
-  return at;
+  if (screen == nullptr) return pointer + QPoint(kTooltipRight, kTooltipBelow);
+  const QRect work = screen->availableGeometry();
+  const ScreenRect place = PlaceTooltip(pointer.x(), pointer.y(), size.width(), size.height(),
+                                        {work.x(), work.y(), work.width(), work.height()});
+  return {place.left, place.top};
 }
 
 }  // namespace
@@ -79,7 +77,9 @@ ModelTooltip::ModelTooltip(QWidget* parent)
   connect(&hide_timer_, &QTimer::timeout, this, &ModelTooltip::HideTip);
 }
 
-ModelTooltip::~ModelTooltip() { qApp->removeEventFilter(this); }
+ModelTooltip::~ModelTooltip() {
+  if (QCoreApplication::instance() != nullptr) qApp->removeEventFilter(this);
+}
 
 void ModelTooltip::ShowPreview(const ModelPreview& preview, QWidget* area, const QRect& entry,
                                const QPoint& global_pos) {

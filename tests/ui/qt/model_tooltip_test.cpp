@@ -89,6 +89,10 @@ class ModelTooltipTest : public QObject {
       QVERIFY(RestOn(list, "male"));
       QVERIFY(tip.isVisible());
       QCOMPARE(tip.Text(), QStringLiteral("male: 2 skins (brute, scout)"));
+      // Right of and below the pointer, as there is room on the screen for it.
+      const QPoint pointer =
+          list->viewport()->mapToGlobal(list->visualItemRect(Entry(list, "male")).center());
+      QCOMPARE(tip.pos(), pointer + QPoint(2, 16));
       // The 32 x 32 icon of brute, each pixel drawn as a 2 x 2 block.
       const QImage icon = Decoded(kManIcon);
       const QImage shown = tip.Picture();
