@@ -87,6 +87,24 @@ TEST_F(DemoInstallation, IconsAreSmallSquaresAndSkinsAreWiderSheets) {
   EXPECT_GT(skin.width, skin.height);
 }
 
+TEST_F(DemoInstallation, EachModelsIconsShowAHeadOfItsOwn) {
+  // The palette indices give the drawing without its colours: the skins of one model share
+  // it, and no two models do.
+  std::vector<std::vector<std::uint8_t>> drawings;
+  for (const DemoModel& model : DemoModels()) {
+    std::vector<std::uint8_t> first;
+    for (const std::string& skin : model.skins) {
+      const auto icon =
+          DecodePcx(ReadFileBytes((Players() / model.name / (skin + "_i.pcx")).string()));
+      ASSERT_TRUE(icon.ok) << icon.fault;
+      if (first.empty()) first = icon.pixels;
+      EXPECT_EQ(icon.pixels, first) << model.name << "/" << skin;
+    }
+    for (const auto& other : drawings) EXPECT_NE(first, other) << model.name;
+    drawings.push_back(first);
+  }
+}
+
 TEST_F(DemoInstallation, NamesFileHoldsTheMadeUpNamesWithCrLfLineEnds) {
   const std::string bytes = ReadFileBytes((ProgramFolder() / "botnames.dat").string());
   std::string expected;
