@@ -34,7 +34,7 @@ const std::vector<std::string>& RunLines() {
     NullSink sink;
     UniformRandom random;
     random.Seed(1);
-    std::vector<std::string> names;
+    NameList names;
     BotListRun(fixture.Settings(kBots), fixture.paths(), sink, random, NativeDirectoryReader(),
                names);
     std::FILE* in = std::fopen(fixture.ProgramFile("bots2.txt").c_str(), "rb");
@@ -61,7 +61,7 @@ void BM_BotListRun(benchmark::State& state) {
   NullSink sink;
   UniformRandom random;
   random.Seed(2);
-  std::vector<std::string> names;
+  NameList names;
   for (auto _ : state) {
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }

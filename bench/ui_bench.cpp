@@ -63,7 +63,7 @@ void BM_RunHeadless(benchmark::State& state) {
   NullSink sink;
   UniformRandom random;
   random.SeedFromClock();
-  std::vector<std::string> names;
+  NameList names;
   for (auto _ : state) {
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }

@@ -1,5 +1,6 @@
 #include "generator/bot_list_run.h"
 
+#include <new>
 #include <stdexcept>
 
 #include "generator/catalogue.h"
@@ -9,32 +10,15 @@ namespace yarrowin {
 
 RunStopped::RunStopped(int reason) : std::runtime_error("The run was stopped"), reason_(reason) {}
 
-std::vector<std::string> ParseNames(std::string_view bytes) {
-  // The text ends at the first NUL, as it does for the readers of this format.
-  if (const auto nul = bytes.find('\0'); nul != std::string_view::npos) {
-    bytes = bytes.substr(0, nul);
-  }
-  std::vector<std::string> names;
-  std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
-    }
-    names.emplace_back(bytes.substr(start, i - start));
-    // CR LF is one break; LF CR is two.
-    if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-    start = ++i;
-  }
-  if (start < bytes.size()) names.emplace_back(bytes.substr(start));
-  return names;
+NamesTooLarge::NamesTooLarge(const std::string& names_file_name)
+    : std::runtime_error("Not enough memory to read the names file " + names_file_name) {}
+
+NameList ParseNames(std::string_view bytes) {
+  // Only the text before a NUL is kept.
+  return NameList::FromText(TextBuffer(bytes.substr(0, bytes.find('\0'))));
 }
 
-std::vector<std::string> LoadNames(const std::string& path) {
-  return ParseNames(platform::ReadWholeFile(path));
-}
+NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }
 
 void AppendBotLine(std::string& out, std::string_view dll, std::string_view name,
                    std::string_view model, std::string_view skin, std::string_view source,
@@ -89,13 +73,12 @@ namespace {
 
 // Picks an entry of a list that is not empty.
 template <typename List>
-const auto& Pick(const List& list, RandomSource& random) {
+decltype(auto) Pick(const List& list, RandomSource& random) {
   return list[static_cast<std::size_t>(random.RandomIndex(static_cast<std::int32_t>(list.size())))];
 }
 
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                RandomSource& random, const DirectoryReader& reader,
-                const std::vector<std::string>& names) {
+                RandomSource& random, const DirectoryReader& reader, const NameList& names) {
   const std::int32_t count = settings.bot_count;
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
@@ -108,7 +91,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     // The draws for one bot come in this order: model with its skins, profile, name.
     const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
     const std::string& profile = Pick(settings.profiles, random);
-    const std::string& name = Pick(names, random);
+    const std::string_view name = Pick(names, random);
     AppendBotLine(pending, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
     if (pending.size() >= kPiece) {
       file.Write(pending);
@@ -131,8 +114,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
 }  // namespace
 
 void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                RandomSource& random, const DirectoryReader& reader,
-                std::vector<std::string>& names) {
+                RandomSource& random, const DirectoryReader& reader, NameList& names) {
   bool accepted = true;
 
   names.clear();
@@ -141,7 +123,11 @@ void BotListRun(const RunSettings& settings, const InstallPaths& paths, Progress
     sink.ShowNotice(MissingNamesNotice(paths, settings.names_file_name));
     accepted = false;
   } else {
-    names = LoadNames(names_path);
+    try {
+      names = LoadNames(names_path);
+    } catch (const std::bad_alloc&) {
+      throw NamesTooLarge(settings.names_file_name);
+    }
     if (names.empty()) {
       sink.ShowNotice(EmptyNamesNotice(settings.names_file_name));
       accepted = false;

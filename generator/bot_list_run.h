@@ -8,6 +8,7 @@
 
 #include "generator/directory_reader.h"
 #include "generator/install_paths.h"
+#include "generator/name_list.h"
 #include "generator/random_source.h"
 
 namespace yarrowin {
@@ -46,13 +47,22 @@ class RunStopped : public std::runtime_error {
   int reason_;
 };
 
+/// Thrown by a run whose names file does not fit in memory; the list file is left as it was.
+class NamesTooLarge : public std::runtime_error {
+ public:
+  /// The failure for the names file named `names_file_name`: "Not enough memory to read the
+  /// names file <name>".
+  explicit NamesTooLarge(const std::string& names_file_name);
+};
+
 /// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
 /// each; a final break adds no empty name; nothing is trimmed.
-std::vector<std::string> ParseNames(std::string_view bytes);
+NameList ParseNames(std::string_view bytes);
 
-/// Reads and splits the names file at `path`; throws IoError ("Cannot open file <path>" when
-/// it cannot be opened).
-std::vector<std::string> LoadNames(const std::string& path);
+/// Reads and splits the names file at `path`, reading nothing after its first NUL; throws
+/// IoError ("Cannot open file <path>" when it cannot be opened) and std::bad_alloc when the
+/// names do not fit in memory.
+NameList LoadNames(const std::string& path);
 
 /// One bot line without its line end: five double-quoted fields, one space between, nothing
 /// escaped, "/" between model and skin.
@@ -75,11 +85,10 @@ extern const std::string kNoModelsNotice;
 /// missing, else writes one line per bot with progress and cancellation through `sink`.
 /// The list file is replaced only when the run ends (finished or cancelled); a failure
 /// leaves it as it was, ends the progress display and throws (IoError for the file system,
-/// NoUsableSkinError, std::invalid_argument for a negative count, RunStopped when a stop was
-/// asked for during the run). `names` receives the
-/// names loaded by this run.
+/// NoUsableSkinError, std::invalid_argument for a negative count, NamesTooLarge when the
+/// names file does not fit in memory, RunStopped when a stop was asked for during the run).
+/// `names` receives the names loaded by this run; the earlier ones are let go first.
 void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                RandomSource& random, const DirectoryReader& reader,
-                std::vector<std::string>& names);
+                RandomSource& random, const DirectoryReader& reader, NameList& names);
 
 }  // namespace yarrowin

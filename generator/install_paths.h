@@ -63,6 +63,11 @@ std::string NormaliseListFileName(std::string_view entered);
 /// mark), "botnames.dat" when that is empty.
 std::string NormaliseNamesFileName(std::string_view entered, PathStyle style = kNativeStyle);
 
+/// Whether a file name (without directory) names one of the devices Windows keeps in every
+/// directory: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any letter case, also with an
+/// extension or with trailing dots and spaces.
+bool IsWindowsDeviceName(std::string_view file_name);
+
 /// The profiles a bot can take, in their fixed order.
 inline const std::vector<std::string> kDefaultProfiles = {"hunk", "stud",    "spartacus",
                                                           "babe", "messiah", "maxine"};

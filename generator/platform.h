@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "generator/directory_reader.h"
+#include "generator/text_buffer.h"
 
 namespace yarrowin::platform {
 
@@ -26,6 +27,11 @@ void RequestStop(int reason) noexcept;
 /// The reason of the stop asked for, 0 while none was.
 int StopRequested() noexcept;
 
+/// The start of the hidden names of the new files of a list file named `base` (no
+/// directory): a dot, the name (cut so that the whole stays within 255 characters), a dot;
+/// six letters or digits follow.
+std::string NewFileStem(const std::string& base);
+
 /// Whether `path` names an existing file that is not a directory.
 bool FileExists(const std::string& path);
 /// Whether `path` names an existing directory (a link to one counts).
@@ -37,17 +43,36 @@ std::vector<DirEntry> ReadDirectory(const std::string& path);
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);
 
-/// The whole content of a file; throws IoError with the text "Cannot open file <path>" when
-/// it cannot be opened, and IoError with the run-time text when reading fails.
-std::string ReadWholeFile(const std::string& path);
+/// The text of a file: its bytes up to the first NUL or the end, read in pieces so that the
+/// rest of the file is never read. Throws IoError with the text "Cannot open file <path>" when
+/// it cannot be opened (or is no regular file), IoError with the run-time text when reading
+/// fails, std::bad_alloc when the text does not fit in memory, and RunStopped when a stop is
+/// asked for while a read waits.
+TextBuffer ReadText(const std::string& path);
+
+/// How a ReplacementFile makes its new file.
+enum class NewFile {
+  /// Without a name until it is committed where the system can (Linux), so that nothing is
+  /// left behind even when the process is killed; else as kNamed.
+  kUnnamedWhereSupported,
+  /// Under a hidden name beside the target from the start.
+  kNamed,
+};
 
 /// A new file beside `target` that takes the target's place in one rename when committed,
-/// so a failed run leaves the earlier file as it was. Writes are buffered and checked.
+/// so a failed run leaves the earlier file as it was. Writes are buffered and checked. While
+/// it has a name, its writer holds it (a lock on POSIX, a handle that shares no deletion on
+/// Windows), so that a run elsewhere tells a live new file from one whose writer is gone; the
+/// hidden name stays within 255 characters whatever the target's name.
 class ReplacementFile {
  public:
-  /// Creates the new file in the target's directory; throws IoError (the target cannot be
-  /// written, or the directory does not exist).
-  explicit ReplacementFile(const std::string& target);
+  /// Removes the new files that earlier writers of `target` left behind and that no live
+  /// writer holds, then creates the new file in the target's directory. Throws IoError: the
+  /// target cannot be written, the directory does not exist, or the target is no regular
+  /// file (a device, a pipe, a socket, a directory, or on Windows a device name such as NUL)
+  /// with kFileAccessDenied.
+  explicit ReplacementFile(const std::string& target,
+                           NewFile kind = NewFile::kUnnamedWhereSupported);
   /// Removes the new file unless it was committed.
   ~ReplacementFile();
   ReplacementFile(const ReplacementFile&) = delete;
@@ -59,14 +84,24 @@ class ReplacementFile {
   void Commit();
   /// Closes and removes the new file; never throws.
   void Discard() noexcept;
+  /// The new file's path while it has a name; empty while it has none or after the end.
+  const std::string& temp_path() const noexcept { return temp_path_; }
 
  private:
   void Flush();
+#ifndef _WIN32
+  void CreateNamed(const std::string& dir, const std::string& stem);
+  void GiveName();
+#endif
 
   std::string target_;
   std::string temp_path_;
+#ifndef _WIN32
+  std::string stem_;  // where an unnamed new file gets its name: directory and stem
+#endif
   std::string buffer_;
 #ifdef _WIN32
+  std::wstring wide_temp_path_;
   void* handle_ = nullptr;
 #else
   int fd_ = -1;

@@ -5,12 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/file.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <random>
 
+#include "generator/bot_list_run.h"
 #include "generator/install_paths.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
@@ -187,7 +193,7 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+TextBuffer ReadText(const std::string& path) {
   const std::string cannot_open = "Cannot open file " + path;
   // O_NONBLOCK keeps a FIFO of that name from blocking the program for ever.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
@@ -196,24 +202,42 @@ std::string ReadWholeFile(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) throw IoError(RunTimeCode(errno), cannot_open);
   if (!S_ISREG(st.st_mode)) throw IoError(kFileAccessDenied, cannot_open);
 
-  std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
+  // The first piece is small: a large sparse file may end its text after a few bytes. Once
+  // the text is longer, room for the whole file is taken at once, so the text never holds
+  // more than the file's size.
+  constexpr std::size_t kFirstPiece = 1 << 20;
+  const auto file_size = static_cast<std::size_t>(st.st_size);
+  TextBuffer text;
+  text.Reserve(std::min(file_size, kFirstPiece));
   char chunk[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno();
+      if (errno != EINTR) ThrowErrno();
+      if (const int reason = StopRequested()) throw RunStopped(reason);
+      continue;
     }
     if (n == 0) break;
-    content.append(chunk, static_cast<std::size_t>(n));
+    const std::string_view piece(chunk, static_cast<std::size_t>(n));
+    const std::size_t nul = piece.find('\0');
+    const std::string_view kept = piece.substr(0, nul);
+    if (text.size() + kept.size() > text.capacity() && text.capacity() < file_size) {
+      text.Reserve(file_size);
+    }
+    text.Append(kept);
+    if (nul != std::string_view::npos) break;
   }
-  return content;
+  // A NUL early in a large file leaves room that is not needed.
+  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.ShrinkToFit();
+  return text;
 }
 
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+// The longest file name the usual file systems take, in bytes.
+constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kSuffixLength = 6;
 
 void WriteAll(int fd, std::string_view bytes);
 
@@ -223,9 +247,102 @@ mode_t CurrentUmask() {
   return mask;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsSuffixChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// The names of the new files that are still to be renamed or removed. A process ended by
+// exit() (Qt's X11 connection does that when the X server goes) runs no destructors of the
+// stack, so these are removed at exit.
+std::mutex& LiveMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+std::vector<std::string>& LivePaths() {
+  // Never destroyed: the exit handlers may run after static objects are gone.
+  static auto* paths = new std::vector<std::string>();
+  return *paths;
+}
+
+// The process whose files the list names: a child made with fork() that exits must not take
+// its parent's files.
+pid_t live_owner = 0;
+
+void RemoveLiveFiles() {
+  const std::lock_guard<std::mutex> lock(LiveMutex());
+  if (::getpid() != live_owner) return;
+  for (const std::string& path : LivePaths()) ::unlink(path.c_str());
+  LivePaths().clear();
+}
+
+void AddLive(const std::string& path) {
+  static const bool registered = [] {
+    // Without the handlers a program that exits from deep inside keeps its new file.
+    return std::atexit(RemoveLiveFiles) == 0 && std::at_quick_exit(RemoveLiveFiles) == 0;
+  }();
+  (void)registered;
+  const std::lock_guard<std::mutex> lock(LiveMutex());
+  if (::getpid() != live_owner) LivePaths().clear();
+  live_owner = ::getpid();
+  LivePaths().push_back(path);
+}
+
+void DropLive(const std::string& path) noexcept {
+  const std::lock_guard<std::mutex> lock(LiveMutex());
+  auto& paths = LivePaths();
+  paths.erase(std::remove(paths.begin(), paths.end(), path), paths.end());
+}
+
+// Removes the new files of earlier writers that are gone: a live writer holds its file
+// locked, and the lock goes with the writer, however it ended. Whatever cannot be looked at
+// is left alone.
+void RemoveLeftovers(const std::string& dir, const std::string& stem) {
+  std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
+  if (!listing) return;
+  const int dir_fd = ::dirfd(listing.get());
+  while (const dirent* item = ::readdir(listing.get())) {
+    const std::string_view name = item->d_name;
+    if (name.size() != stem.size() + kSuffixLength || name.substr(0, stem.size()) != stem ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     IsSuffixChar)) {
+      continue;
+    }
+    Fd file(
+        ::openat(dir_fd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct stat held {};
+    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
+    // Only the file that was locked goes, not one that took its name meanwhile.
+    struct stat named {};
+    if (::fstatat(dir_fd, item->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        SameFile(held, named)) {
+      ::unlinkat(dir_fd, item->d_name, 0);
+    }
+  }
+}
+
+std::string RandomSuffix() {
+  static constexpr char kChars[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  static std::mt19937 engine(std::random_device{}());
+  std::uniform_int_distribution<int> pick(0, 61);
+  std::string suffix(kSuffixLength, '0');
+  for (char& c : suffix) c = kChars[pick(engine)];
+  return suffix;
+}
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+std::string NewFileStem(const std::string& base) {
+  // A dot before and after the name, and the suffix.
+  const std::size_t room = kNameMax - 2 - kSuffixLength;
+  return "." + base.substr(0, room) + ".";
+}
+
+ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : target_(target) {
   // A link keeps pointing at the user's file: the file it names is the one replaced.
   struct stat link {};
   if (::lstat(target_.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
@@ -238,24 +355,40 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
   struct stat existing {};
   const bool exists = StatPath(target_, existing);
   if (exists) {
-    // Replacing must be refused where overwriting would be: a directory, or a file this
-    // user may not write.
-    if (S_ISDIR(existing.st_mode)) throw IoError(kFileAccessDenied);
+    // Only a regular file is replaced: renaming over a device, a pipe or a socket would put
+    // a plain file where the system expects that node (as root even over /dev/null).
+    // Replacing must be refused too where overwriting would be: a file this user may not
+    // write.
+    if (!S_ISREG(existing.st_mode)) throw IoError(kFileAccessDenied);
     Fd probe(::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (probe.get() < 0) ThrowErrno();
   }
 
   const std::string dir = DirectoryOf(target_);
-  std::string base =
-      target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1);
-  std::string pattern = dir + "/." + base + ".XXXXXX";
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) {
-    // A missing directory is a path that was not found, as on the home platform.
-    if (errno == ENOENT) throw IoError(kInvalidFilename);
-    ThrowErrno();
+  const std::string stem = NewFileStem(
+      target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1));
+  RemoveLeftovers(dir, stem);
+
+  // The unnamed file is linked in through /proc when committed.
+  if (kind == NewFile::kUnnamedWhereSupported && ::access("/proc/self/fd", X_OK) == 0) {
+    fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      // Older kernels say EISDIR, file systems without it EOPNOTSUPP: take a named file.
+      if (errno == ENOENT) throw IoError(kInvalidFilename);
+      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) ThrowErrno();
+    } else {
+      // Locked before it has a name, so no other run ever sees it unlocked.
+      ::flock(fd_, LOCK_EX);
+      stem_ = dir + "/" + stem;
+    }
   }
-  temp_path_ = pattern;
+  try {
+    if (fd_ < 0) CreateNamed(dir, stem);
+    buffer_.reserve(kFlushSize);
+  } catch (...) {
+    Discard();
+    throw;
+  }
 
   if (exists) {
     ::fchmod(fd_, existing.st_mode & 07777);
@@ -265,7 +398,50 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
   } else {
     ::fchmod(fd_, 0666 & ~CurrentUmask());
   }
-  buffer_.reserve(kFlushSize);
+}
+
+void ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string pattern = dir;
+    pattern += '/';
+    pattern += stem;
+    pattern.append(kSuffixLength, 'X');
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0) {
+      // A missing directory is a path that was not found, as on the home platform.
+      if (errno == ENOENT) throw IoError(kInvalidFilename);
+      ThrowErrno();
+    }
+    // Between its creation and the lock another run may have taken the file for a leftover:
+    // then it is that run's to remove, and another name is taken.
+    struct stat held {};
+    struct stat named {};
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
+    if (locked && ::fstat(fd, &held) == 0 && ::lstat(pattern.c_str(), &named) == 0 &&
+        SameFile(held, named)) {
+      fd_ = fd;
+      temp_path_ = pattern;
+      AddLive(temp_path_);
+      return;
+    }
+    ::close(fd);
+  }
+  throw IoError(kFileAccessDenied);
+}
+
+void ReplacementFile::GiveName() {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string candidate = stem_ + RandomSuffix();
+    // Linking by the descriptor itself (AT_EMPTY_PATH) would need CAP_DAC_READ_SEARCH.
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+      temp_path_ = candidate;
+      AddLive(temp_path_);
+      return;
+    }
+    if (errno != EEXIST) ThrowErrno();
+  }
+  throw IoError(kFileAccessDenied);
 }
 
 ReplacementFile::~ReplacementFile() { Discard(); }
@@ -293,8 +469,10 @@ void WriteAll(int fd, std::string_view bytes) {
   while (left > 0) {
     const ssize_t n = ::write(fd, data, left);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowErrno();
+      if (errno != EINTR) ThrowErrno();
+      // A stop asked for while a write waits (a slow or hung disk) is seen at once.
+      if (const int reason = StopRequested()) throw RunStopped(reason);
+      continue;
     }
     if (n == 0) throw IoError(kDiskFull);
     data += n;
@@ -306,18 +484,27 @@ void WriteAll(int fd, std::string_view bytes) {
 
 void ReplacementFile::Commit() {
   Flush();
+  if (temp_path_.empty()) GiveName();
+  // The lock belongs to the open file, so a second descriptor keeps it while the first is
+  // closed (where some file systems report a failed write) and until the rename is done.
+  Fd keeps_lock(::dup(fd_));
+  if (keeps_lock.get() < 0) ThrowErrno();
   const int fd = fd_;
   fd_ = -1;
   // Linux closes the descriptor even when close reports EINTR; nothing was lost then.
   if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
   if (::rename(temp_path_.c_str(), target_.c_str()) != 0) ThrowErrno();
+  DropLive(temp_path_);
   temp_path_.clear();
 }
 
 void ReplacementFile::Discard() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (!temp_path_.empty()) ::unlink(temp_path_.c_str());
+  if (!temp_path_.empty()) {
+    ::unlink(temp_path_.c_str());
+    DropLive(temp_path_);
+  }
   temp_path_.clear();
   buffer_.clear();
 }

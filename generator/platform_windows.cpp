@@ -6,10 +6,13 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <random>
+#include <utility>
 
+#include "generator/install_paths.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
 
@@ -211,7 +214,7 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
-std::string ReadWholeFile(const std::string& path) {
+TextBuffer ReadText(const std::string& path) {
   const std::string cannot_open = "Cannot open file " + path;
   // Other programs may keep reading or writing the names file meanwhile; one that holds it
   // without sharing makes the open fail.
@@ -221,19 +224,34 @@ std::string ReadWholeFile(const std::string& path) {
   // A device name such as CON opens too, and reading the console would wait for ever.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError(kFileAccessDenied, cannot_open);
 
-  std::string content;
+  // The first piece is small: a large sparse file may end its text after a few bytes. Once
+  // the text is longer, room for the whole file is taken at once, so the text never holds
+  // more than the file's size.
+  constexpr std::size_t kFirstPiece = 1 << 20;
   LARGE_INTEGER size{};
+  std::size_t file_size = 0;
   if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
-    content.reserve(static_cast<std::size_t>(size.QuadPart));
+    file_size = static_cast<std::size_t>(size.QuadPart);
   }
+  TextBuffer text;
+  text.Reserve(std::min(file_size, kFirstPiece));
   char chunk[1 << 16];
   for (;;) {
     DWORD read = 0;
     if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) ThrowLastError();
     if (read == 0) break;
-    content.append(chunk, read);
+    const std::string_view piece(chunk, read);
+    const std::size_t nul = piece.find('\0');
+    const std::string_view kept = piece.substr(0, nul);
+    if (text.size() + kept.size() > text.capacity() && text.capacity() < file_size) {
+      text.Reserve(file_size);
+    }
+    text.Append(kept);
+    if (nul != std::string_view::npos) break;
   }
-  return content;
+  // A NUL early in a large file leaves room that is not needed.
+  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.ShrinkToFit();
+  return text;
 }
 
 namespace {
@@ -244,17 +262,76 @@ constexpr std::size_t kFlushSize = 1 << 20;
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+constexpr std::size_t kSuffixLength = 6;
+// The longest file name the system takes, in UTF-16 units.
+constexpr std::size_t kNameMax = 255;
+
 std::string RandomSuffix(std::mt19937& engine) {
   static constexpr char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
   std::uniform_int_distribution<int> pick(0, 35);
-  std::string suffix(6, '0');
+  std::string suffix(kSuffixLength, '0');
   for (char& c : suffix) c = kDigits[pick(engine)];
   return suffix;
 }
 
+bool IsSuffixChar(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z'); }
+
+// Removes the new files of earlier writers that are gone. A live writer holds its file open
+// and shares no deletion, so only a file whose writer is gone can be opened for deletion
+// without sharing; the system removes it when that handle closes. Whatever cannot be looked
+// at is left alone.
+void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
+  WIN32_FIND_DATAW data{};
+  const std::wstring pattern = dir + stem + L"*";
+  HANDLE found = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch,
+                                    nullptr, 0);
+  if (found == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = data.cFileName;
+    // The search ignores case and may match short names; the name itself decides.
+    if (name.size() != stem.size() + kSuffixLength || name.compare(0, stem.size(), stem) != 0 ||
+        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     IsSuffixChar) ||
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+      continue;
+    }
+    Handle leftover(::CreateFileW((dir + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                  nullptr));
+  } while (::FindNextFileW(found, &data));
+  ::FindClose(found);
+}
+
+// The directory part of a path (with its separator) and the name after it.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  std::size_t cut = path.size();
+  while (cut > 0 && !IsSeparator(path[cut - 1]) && path[cut - 1] != ':') --cut;
+  return {path.substr(0, cut), path.substr(cut)};
+}
+
+std::wstring WideStem(const std::string& base) {
+  std::wstring wide = Widen(base);
+  // A dot before and after the name, and the suffix.
+  const std::size_t room = kNameMax - 2 - kSuffixLength;
+  if (wide.size() > room) wide.resize(room);
+  // A character made of two units is not cut in half.
+  if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
+  return L"." + wide + L".";
+}
+
 }  // namespace
 
-ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
+std::string NewFileStem(const std::string& base) {
+  const std::wstring stem = WideStem(base);
+  return Narrow(stem.data(), stem.size());
+}
+
+ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : target_(target) {
+  const auto [dir, base] = SplitPath(target_);
+  // Renaming over a device name would write to the device, or fail with a text that means
+  // nothing to the player.
+  if (IsWindowsDeviceName(base)) throw IoError(kFileAccessDenied);
+
   const std::wstring wide_target = Widen(target_);
   const auto existing = Attributes(wide_target);
   DWORD attributes = FILE_ATTRIBUTE_NORMAL;
@@ -275,20 +352,21 @@ ReplacementFile::ReplacementFile(const std::string& target) : target_(target) {
   }
 
   // The new file goes beside the target, so that the rename stays on one volume.
-  std::size_t cut = target_.size();
-  while (cut > 0 && !IsSeparator(target_[cut - 1]) && target_[cut - 1] != ':') --cut;
-  const std::string dir = target_.substr(0, cut);
-  const std::string base = target_.substr(cut);
+  const std::wstring wide_dir = Widen(dir);
+  const std::wstring stem = WideStem(base);
+  RemoveLeftovers(wide_dir, stem);
 
   std::random_device seed;
   std::mt19937 engine(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = dir + "." + base + "." + RandomSuffix(engine);
-    HANDLE handle = ::CreateFileW(Widen(candidate).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+    const std::wstring candidate = wide_dir + stem + Widen(RandomSuffix(engine));
+    // Shared for reading only: no other run can delete it while this one writes.
+    HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       handle_ = handle;
-      temp_path_ = candidate;
+      temp_path_ = Narrow(candidate.data(), candidate.size());
+      wide_temp_path_ = candidate;
       buffer_.reserve(kFlushSize);
       return;
     }
@@ -334,12 +412,42 @@ void ReplacementFile::Flush() {
   buffer_.clear();
 }
 
+namespace {
+
+// Renames an open file over `target`, so that the file is never without its writer's handle
+// (another run could take it for a leftover then); false where the system cannot.
+bool RenameOpenFile(HANDLE file, const std::wstring& target) {
+  const std::size_t bytes = sizeof(FILE_RENAME_INFO) + target.size() * sizeof(wchar_t);
+  std::vector<unsigned char> storage(bytes, 0);
+  auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
+  info->ReplaceIfExists = TRUE;
+  info->RootDirectory = nullptr;
+  info->FileNameLength = static_cast<DWORD>(target.size() * sizeof(wchar_t));
+  std::copy(target.begin(), target.end(), info->FileName);
+  return ::SetFileInformationByHandle(file, FileRenameInfo, info, static_cast<DWORD>(bytes)) != 0;
+}
+
+}  // namespace
+
 void ReplacementFile::Commit() {
   Flush();
   HANDLE handle = static_cast<HANDLE>(handle_);
+  const std::wstring wide_target = Widen(target_);
+  if (RenameOpenFile(handle, wide_target)) {
+    handle_ = nullptr;
+    temp_path_.clear();
+    if (!::CloseHandle(handle)) ThrowLastError();
+    return;
+  }
+  const DWORD rename_error = ::GetLastError();
+  // Where renaming an open file is not offered, the file is closed and moved.
+  if (rename_error != ERROR_INVALID_PARAMETER && rename_error != ERROR_NOT_SUPPORTED &&
+      rename_error != ERROR_CALL_NOT_IMPLEMENTED && rename_error != ERROR_INVALID_FUNCTION) {
+    throw IoError(RunTimeCode(static_cast<int>(rename_error)));
+  }
   handle_ = nullptr;
   if (!::CloseHandle(handle)) ThrowLastError();
-  if (!::MoveFileExW(Widen(temp_path_).c_str(), Widen(target_).c_str(),
+  if (!::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     ThrowLastError();
   }
@@ -349,13 +457,7 @@ void ReplacementFile::Commit() {
 void ReplacementFile::Discard() noexcept {
   if (handle_ != nullptr) ::CloseHandle(static_cast<HANDLE>(handle_));
   handle_ = nullptr;
-  if (!temp_path_.empty()) {
-    try {
-      ::DeleteFileW(Widen(temp_path_).c_str());
-    } catch (...) {
-      // Only memory can run out here; the new file is then left behind under its own name.
-    }
-  }
+  if (!temp_path_.empty()) ::DeleteFileW(wide_temp_path_.c_str());
   temp_path_.clear();
   buffer_.clear();
 }

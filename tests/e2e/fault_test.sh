@@ -7,6 +7,15 @@
 #   names_file_becomes_directory  the names file is replaced by a directory between two runs
 #   list_in_missing_directory     the list file name points into a directory that is not there
 #   disk_full                     the file system of the program's directory fills up mid-run
+#   killed_run                    the program is killed (SIGKILL) during a long run, then started
+#                                 and run again
+#   stop_term, stop_hup, stop_int the signal comes during a long run, and again while idle
+#   x_server_gone                 the X server goes away during a long run
+#   list_is_device_link           the list file is a link to a character device (made here)
+#   list_is_fifo                  the list file is a FIFO
+#   names_sparse_nul              the names file is a large sparse file whose text ends early
+#   names_too_large               the names file does not fit in the memory the program may take
+#   long_list_name                the list file name is 255 bytes long, the most a name can be
 #
 # Every case first writes a good list file, then brings the fault and clicks Create List
 # (Alt+R), reads the box the program shows over the accessibility bus, closes it, checks that
@@ -22,7 +31,7 @@ program=${2:?$usage}
 window_watch=${3:?$usage}
 a11y_dump=${4:?$usage}
 
-for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher perl; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/setup.sh test installs it)"
     exit 77
@@ -62,6 +71,7 @@ app_pid=''
 cleanup() {
   local rc=$?
   stop "$app_pid"
+  stop "$parent_pid"
   stop "$watch_pid"
   stop "$xvfb_pid"
   if [ "$rc" -ne 0 ]; then
@@ -108,19 +118,76 @@ main_enabled() {
     END {exit !f}' "$work/a11y.log"
 }
 
-start_program() {
+# The X server and the window watch, once for the whole case.
+start_display() {
+  [ -z "$xvfb_pid" ] || return 0
   start_xvfb "$work" 1280x1024
-
   "$window_watch" >"$work/windows.log" 2>&1 &
   watch_pid=$!
   wait_for 15 "the window watch" grep -qx ready "$work/windows.log"
+}
 
-  QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$tool_dir/yarrowin" \
-    >"$work/app.log" 2>&1 &
-  app_pid=$!
+# start_program [reporting]: starts the program and waits for its main window. With
+# "reporting" a small perl parent starts it and writes how it ended to $work/ended ("exit N"
+# or "signal N"), which tells a clean exit after a stop from a kill; app_pid is then the
+# program's own process and parent_pid the perl parent's.
+parent_pid=''
+start_program() {
+  start_display
+  if [ "${1:-}" = reporting ]; then
+    rm -f "$work/ended" "$work/app.pid"
+    APP_PID_FILE=$work/app.pid ENDED_FILE=$work/ended \
+      QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb perl -e '
+        my $pid = fork() // die "fork: $!";
+        if ($pid == 0) { exec { $ARGV[0] } @ARGV or die "exec: $!" }
+        open(my $p, ">", $ENV{APP_PID_FILE}) or die; print $p "$pid\n"; close $p;
+        waitpid($pid, 0);
+        my $how = ($? & 127) ? "signal " . ($? & 127) : "exit " . ($? >> 8);
+        open(my $e, ">", $ENV{ENDED_FILE}) or die; print $e "$how\n"; close $e;' \
+      "$tool_dir/yarrowin" >"$work/app.log" 2>&1 &
+    parent_pid=$!
+    wait_for 15 "the program's process number" test -s "$work/app.pid"
+    app_pid=$(cat "$work/app.pid")
+  else
+    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb "$tool_dir/yarrowin" \
+      >"$work/app.log" 2>&1 &
+    app_pid=$!
+  fi
   wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
   main=$(find_visible '^Yarrowin v0\.2\.1')
   wait_for 30 "the main window on the accessibility bus" main_enabled
+}
+
+# expect_ended <how>: the program started with "reporting" ended that way ("exit 143" ...).
+expect_ended() {
+  wait_for 30 "the program to end" test -s "$work/ended"
+  wait "$parent_pid" 2>/dev/null || true
+  parent_pid=''
+  app_pid=''
+  [ "$(cat "$work/ended")" = "$1" ] || fail "the program ended with '$(cat "$work/ended")', not '$1'"
+}
+
+# The size of the file the program writes beside the list (a file without a name, or a hidden
+# one), 0 while it writes none.
+new_file_size() {
+  local fd target size=0
+  for fd in /proc/"$app_pid"/fd/*; do
+    target=$(readlink "$fd" 2>/dev/null) || continue
+    case $target in
+      "$list_file" | "$tool_dir/botnames.dat") ;;
+      "$tool_dir"/*) size=$(stat -L -c %s "$fd" 2>/dev/null || echo 0) ;;
+    esac
+  done
+  echo "$size"
+}
+writing_long_run() { [ "$(new_file_size)" -gt $((4 << 20)) ]; }
+
+# Starts a run of 2147483647 bots and waits until it has written several megabytes.
+start_long_run() {
+  set_bot_count 2147483647
+  create_list
+  wait_for 60 "the progress window of the long run" visible "^$progress_caption\$"
+  wait_for 60 "the long run to write" writing_long_run
 }
 
 # No window manager runs, so the test gives the window the keyboard itself.
@@ -208,6 +275,20 @@ run_again() {
   if [ -n "$names" ]; then check_list "$file" "$count" "$names"; else check_list "$file" "$count"; fi
 }
 
+# enter_list_name <text>: types a list file name into the entry box that "..." beside it opens
+# (with the name selected); the program adds ".txt".
+enter_list_name() {
+  xdotool mousemove --window "$main" 244 76 click 1
+  wait_for 30 "the entry box" visible '^User Entry$'
+  entry=$(find_visible '^User Entry$')
+  xdotool windowfocus --sync "$entry"
+  xdotool type --delay 2 "$1"
+  xdotool key --clearmodifiers Return
+  wait_for 30 "the entry box to close" not_visible '^User Entry$'
+  wait_for 30 "the new list file name in the main window" \
+    has_object "$main_caption" label "$1.txt"
+}
+
 # set_bot_count <n>: types the number into the spin edit, as a user would.
 set_bot_count() {
   xdotool mousemove --window "$main" 228 39 click 1
@@ -253,16 +334,7 @@ case "$fault" in
     make_installation
     start_program
     first_run
-    # The "..." beside the list file name opens the entry box with the name selected.
-    xdotool mousemove --window "$main" 244 76 click 1
-    wait_for 30 "the entry box" visible '^User Entry$'
-    entry=$(find_visible '^User Entry$')
-    xdotool windowfocus --sync "$entry"
-    xdotool type --delay 20 'nosuchdir/bots'
-    xdotool key --clearmodifiers Return
-    wait_for 30 "the entry box to close" not_visible '^User Entry$'
-    wait_for 30 "the new list file name in the main window" \
-      has_object "$main_caption" label 'nosuchdir/bots.txt'
+    enter_list_name 'nosuchdir/bots'
     create_list
     expect_box 'Invalid filename.'
     [ ! -e "$tool_dir/nosuchdir" ] || fail "the run created the missing directory"
@@ -298,6 +370,151 @@ case "$fault" in
       fail "the failed run kept $((free_before - free_after)) KiB of the file system"
     set_bot_count 20
     run_again "$list_file" 20
+    ;;
+
+  killed_run)
+    make_installation
+    start_program
+    first_run
+    start_long_run
+    kill -KILL "$app_pid"
+    wait "$app_pid" 2>/dev/null || true
+    app_pid=''
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    # The next start and run leave nothing either.
+    start_program
+    run_again "$list_file" 50
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    ;;
+
+  stop_term | stop_hup | stop_int)
+    signal=${fault#stop_}
+    signal=${signal^^}
+    number=$(kill -l "$signal")
+    make_installation
+    start_program reporting
+    first_run
+    start_long_run
+    kill -s "$signal" "$app_pid"
+    # The run ends as a failed one does, without a box, and the program exits.
+    expect_ended "exit $((128 + number))"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    # While no run is under way the signal ends the program as well.
+    start_program reporting
+    kill -s "$signal" "$app_pid"
+    expect_ended "exit $((128 + number))"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    echo "PASS: $fault"
+    exit 0
+    ;;
+
+  x_server_gone)
+    make_installation
+    start_program reporting
+    first_run
+    start_long_run
+    kill -KILL "$xvfb_pid"
+    wait "$xvfb_pid" 2>/dev/null || true
+    xvfb_pid=''
+    # Qt ends the process with exit(1) when its X connection breaks.
+    expect_ended "exit 1"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    echo "PASS: $fault"
+    exit 0
+    ;;
+
+  list_is_device_link)
+    if [ "$(id -u)" -ne 0 ]; then
+      echo "SKIP: making a device node needs root"
+      exit 77
+    fi
+    make_installation
+    mkdir "$work/dev"
+    # A device of the test's own, the same as /dev/null.
+    mknod "$work/dev/null" c 1 3
+    start_program
+    first_run
+    rm "$list_file"
+    ln -s "$work/dev/null" "$list_file"
+    create_list
+    expect_box 'File access denied.'
+    progress_shown_since_mark || fail "the run did not show its progress window"
+    [ -c "$work/dev/null" ] || fail "the device node was replaced"
+    [ "$(stat -c %t:%T "$work/dev/null")" = 1:3 ] || fail "the device node changed"
+    [ -L "$list_file" ] && [ "$(readlink "$list_file")" = "$work/dev/null" ] ||
+      fail "the link to the device was changed"
+    only_entries "$work/dev" null
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    rm "$list_file"
+    run_again "$list_file" 50
+    ;;
+
+  list_is_fifo)
+    make_installation
+    start_program
+    first_run
+    rm "$list_file"
+    mkfifo "$list_file"
+    create_list
+    expect_box 'File access denied.'
+    [ -p "$list_file" ] || fail "the FIFO was replaced"
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    rm "$list_file"
+    run_again "$list_file" 50
+    ;;
+
+  names_sparse_nul)
+    make_installation
+    start_program
+    first_run
+    # The text ends at the NUL after the first name; the rest of the 3 GiB is a hole.
+    printf 'Zed\r\n\0Yan\r\n' >"$tool_dir/botnames.dat"
+    truncate -s 3G "$tool_dir/botnames.dat"
+    run_again "$list_file" 50 'Zed'
+    # Reading the whole file would have taken its size in memory.
+    peak_kib=$(awk '$1 == "VmHWM:" {print $2}' "/proc/$app_pid/status")
+    [ "$peak_kib" -lt $((1 << 20)) ] ||
+      fail "the program took $peak_kib KiB at its peak for a names text of 5 bytes"
+    ;;
+
+  names_too_large)
+    make_installation
+    if ldd "$tool_dir/yarrowin" | grep libasan >/dev/null; then
+      # Under AddressSanitizer an address-space limit cannot be set; its own limit on one
+      # request stands in, and a refused request throws std::bad_alloc as it would.
+      export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}allocator_may_return_null=1:max_allocation_size_mb=64"
+      start_program
+    else
+      start_program
+      vm_kib=$(awk '$1 == "VmSize:" {print $2}' "/proc/$app_pid/status")
+      prlimit --pid "$app_pid" --as=$(((vm_kib + 65536) * 1024))
+    fi
+    first_run
+    # 96 MiB of names, more than the 64 MiB the program may take.
+    { yes 'Alpha Wolf' || true; } | head -c $((96 << 20)) >"$tool_dir/botnames.dat"
+    create_list
+    expect_box 'Not enough memory to read the names file botnames.dat.'
+    ! progress_shown_since_mark || fail "the refused run showed the progress window"
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
+    printf 'Zed\r\n' >"$tool_dir/botnames.dat"
+    run_again "$list_file" 50 'Zed'
+    ;;
+
+  long_list_name)
+    make_installation
+    start_program
+    first_run
+    long_name=$(printf 'b%.0s' $(seq 251))
+    enter_list_name "$long_name"
+    [ "${#long_name}" -eq 251 ] || fail "the test's name is ${#long_name} bytes"
+    run_again "$tool_dir/$long_name.txt" 50
+    earlier_list_unchanged
+    only_entries "$tool_dir" botnames.dat bots2.txt yarrowin "$long_name.txt"
     ;;
 
   *)

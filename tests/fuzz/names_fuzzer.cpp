@@ -1,4 +1,5 @@
-// Names file bytes through ParseNames, then every name through the bot line format.
+// Names file bytes through ParseNames into a NameList, then every name through the bot line
+// format.
 
 #include <array>
 #include <cstddef>
@@ -31,10 +32,10 @@ std::size_t ExpectedNameCount(std::string_view text) {
 
 // The names are the text itself, cut into pieces by single breaks: nothing trimmed, nothing
 // lost, nothing added.
-void CheckNamesCoverText(const std::vector<std::string>& names, std::string_view text) {
+void CheckNamesCoverText(const NameList& names, std::string_view text) {
   std::size_t pos = 0;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
+    const std::string_view name = names[i];
     YARROWIN_FUZZ_CHECK(name.find_first_of(kBreaks) == std::string::npos);
     YARROWIN_FUZZ_CHECK(text.substr(pos, name.size()) == name);
     pos += name.size();
@@ -86,15 +87,15 @@ void CheckBotLine(const std::string& line, const std::array<std::string_view, 5>
 // Long inputs give many names; the format of the first ones shows every fault there is.
 constexpr std::size_t kMaxFormattedNames = 64;
 
-void FormatEveryName(const std::vector<std::string>& names) {
+void FormatEveryName(const NameList& names) {
   const std::size_t n = names.size();
   std::string appended = "earlier line\r\n";
   for (std::size_t i = 0; i < n && i < kMaxFormattedNames; ++i) {
     // Other names stand in for model and skin, so those fields see odd bytes too.
-    const std::string& model = names[(i + 1) % n];
-    const std::string& skin = names[(i + 2) % n];
+    const std::string_view model = names[(i + 1) % n];
+    const std::string_view skin = names[(i + 2) % n];
     const std::string& profile = kDefaultProfiles[i % kDefaultProfiles.size()];
-    const std::string model_and_skin = model + "/" + skin;
+    const std::string model_and_skin = std::string(model) + "/" + std::string(skin);
     const std::string line =
         FormatBotLine("gladiator.dll", names[i], model, skin, "bots/chardemo.c", profile);
     CheckBotLine(line, {"gladiator.dll", names[i], model_and_skin, "bots/chardemo.c", profile});
@@ -113,13 +114,24 @@ void FormatEveryName(const std::vector<std::string>& names) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace yarrowin;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const std::vector<std::string> names = ParseNames(bytes);
+  const NameList names = ParseNames(bytes);
 
   // The text of the file ends at its first NUL.
   const std::string_view text = bytes.substr(0, bytes.find('\0'));
   YARROWIN_FUZZ_CHECK(names.size() == ExpectedNameCount(text));
   CheckNamesCoverText(names, text);
   YARROWIN_FUZZ_CHECK(ParseNames(text) == names);
+  // Walking the list gives what indexing gives.
+  const std::vector<std::string> strings = names.ToStrings();
+  YARROWIN_FUZZ_CHECK(names == strings);
+  std::size_t walked = 0;
+  for (const std::string_view name : names) {
+    YARROWIN_FUZZ_CHECK(name == names[walked]);
+    ++walked;
+  }
+  YARROWIN_FUZZ_CHECK(walked == names.size());
+  // The text and one 4-byte offset a name, nothing more.
+  YARROWIN_FUZZ_CHECK(names.HeapBytes() <= text.size() + 4 * names.size());
 
   FormatEveryName(names);
   return 0;

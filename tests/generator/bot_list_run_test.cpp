@@ -15,12 +15,17 @@
 #include "generator/catalogue.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
+#include "tests/support/game_installation.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,7 +36,9 @@ namespace yarrowin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::GameInstallation;
 using testing::ReadFileBytes;
+using testing::RecordingSink;
 using testing::ScriptedRandom;
 using testing::TempDir;
 using Strings = std::vector<std::string>;
@@ -150,52 +157,6 @@ TEST(NoticeTest, EmptyNamesAndNoModelsTexts) {
 // ---------------------------------------------------------------------------------------------
 // The run.
 
-// Records every call a run makes, one text each, and plays the user: it can close the
-// progress window while messages are processed after a given line, and act there.
-class RecordingSink final : public ProgressSink {
- public:
-  /// ProgressOpen answers no from the PumpMessages after this line (counting from 1) on;
-  /// 0 closes the window before the first line.
-  std::optional<int> close_after_line;
-  /// Runs inside the PumpMessages after each line, with the line's number (from 1).
-  std::function<void(int)> on_pump;
-
-  Strings calls;
-  Strings notices;
-
-  void ShowNotice(const std::string& text) override {
-    calls.push_back("ShowNotice");
-    notices.push_back(text);
-  }
-  void BeginProgress(std::int32_t count) override {
-    calls.push_back("BeginProgress " + std::to_string(count));
-  }
-  void StepProgress(std::int32_t index, std::int32_t count) override {
-    calls.push_back("StepProgress " + std::to_string(index) + " of " + std::to_string(count));
-  }
-  bool ProgressOpen() override {
-    const bool open = !close_after_line || pumps_ < *close_after_line;
-    calls.push_back(open ? "ProgressOpen yes" : "ProgressOpen no");
-    return open;
-  }
-  void RestoreMainWindow() override { calls.push_back("RestoreMainWindow"); }
-  void PumpMessages() override {
-    calls.push_back("PumpMessages");
-    ++pumps_;
-    if (on_pump) on_pump(pumps_);
-  }
-  void EndProgress() override { calls.push_back("EndProgress"); }
-
-  std::size_t Count(const std::string& prefix) const {
-    std::size_t n = 0;
-    for (const std::string& call : calls) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
-    return n;
-  }
-
- private:
-  int pumps_ = 0;
-};
-
 const std::string kOldList =
     "\"gladiator.dll\" \"Old\" \"male/old\" \"bots/chardemo.c\" \"hunk\"\r\n";
 const std::string kGruntLine =
@@ -211,38 +172,20 @@ std::string Repeat(const std::string& text, int times) {
 // "male" with one skin, a names file holding "Alpha", and a run that writes bots of those.
 class BotListRunTest : public ::testing::Test {
  protected:
-  BotListRunTest() : paths_(DeriveInstallPaths(dir_ / "Game/Yarrowin/yarrowin")) {
-    dir_.MakeDir("Game/Yarrowin");
+  BotListRunTest() {
     Model("male", {"grunt.pcx"});
     Program("botnames.dat", "Alpha\r\n");
     settings_.selected_models = {"male"};
   }
 
-  std::string ProgramPath(std::string_view name) const {
-    return dir_ / ("Game/Yarrowin/" + std::string(name));
-  }
+  std::string ProgramPath(std::string_view name) const { return game_.ProgramFilePath(name); }
   std::string Program(std::string_view name, std::string_view bytes) const {
-    return dir_.WriteFile("Game/Yarrowin/" + std::string(name), bytes);
+    return game_.WriteProgramFile(name, bytes);
   }
-  std::string ModelPath(std::string_view model) const {
-    return dir_ / ("Game/baseq2/players/" + std::string(model));
-  }
-  void Model(const std::string& name, const Strings& files) const {
-    dir_.MakeDir("Game/baseq2/players/" + name);
-    for (const std::string& file : files) {
-      dir_.WriteFile("Game/baseq2/players/" + name + "/" + file, "PCX");
-    }
-  }
+  std::string ModelPath(std::string_view model) const { return game_.ModelPath(model); }
+  void Model(const std::string& name, const Strings& files) const { game_.AddModel(name, files); }
   std::string ListFile() const { return ReadFileBytes(ProgramPath("bots2.txt")); }
-
-  // The names in ProgramDir, hidden ones included: a file left behind by a run shows here.
-  std::set<std::string> ProgramDirEntries() const {
-    std::set<std::string> entries;
-    for (const auto& entry : fs::directory_iterator(ProgramPath(""))) {
-      entries.insert(entry.path().filename().string());
-    }
-    return entries;
-  }
+  std::set<std::string> ProgramDirEntries() const { return game_.ProgramDirEntries(); }
 
   // The draws of `bots` bots of the one model and skin, profile hunk, name Alpha.
   static ScriptedRandom SimpleBots(int bots) {
@@ -255,11 +198,12 @@ class BotListRunTest : public ::testing::Test {
     BotListRun(settings_, paths_, sink_, random, NativeDirectoryReader(), names_);
   }
 
-  TempDir dir_;
-  InstallPaths paths_;
+  GameInstallation game_{"Yarrowin"};
+  const TempDir& dir_ = game_.dir();
+  const InstallPaths& paths_ = game_.Paths();
   RunSettings settings_;
   RecordingSink sink_;
-  Strings names_;
+  NameList names_;
 };
 
 TEST_F(BotListRunTest, WritesTheBytesOfTheScriptedDraws) {
@@ -607,6 +551,24 @@ TEST_F(BotListRunTest, NamesFileEditedBetweenRunsIsSeen) {
   EXPECT_EQ(second.draws().back(), (std::pair<std::int32_t, std::int32_t>{2, 1}));
 }
 
+TEST_F(BotListRunTest, ListFileNamesOfUpTo255BytesWork) {
+  // The new file's hidden name beside the list is longer than the list's name; it must not be
+  // what refuses the run.
+  for (const std::size_t length : {244u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    const std::string name = std::string(length - 4, 'L') + ".txt";
+    settings_.list_file_name = name;
+    settings_.bot_count = 2;
+    std::set<std::string> expected = ProgramDirEntries();
+    expected.insert(name);
+    sink_ = RecordingSink();
+    ScriptedRandom random = SimpleBots(2);
+    Run(random);
+    EXPECT_EQ(ReadFileBytes(ProgramPath(name)), Repeat(kGruntLine, 2));
+    EXPECT_EQ(ProgramDirEntries(), expected);
+  }
+}
+
 #ifndef _WIN32
 
 TEST_F(BotListRunTest, UnopenableNamesFileEndsTheRunWithCannotOpen) {
@@ -632,6 +594,88 @@ TEST_F(BotListRunTest, UnopenableNamesFileEndsTheRunWithCannotOpen) {
     EXPECT_EQ(ListFile(), kOldList);
     EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
   }
+}
+
+// Makes a socket file at `path`; the socket itself is closed at once, the node stays.
+bool MakeSocketNode(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  return bound;
+}
+
+TEST_F(BotListRunTest, ListFileThatIsNoRegularFileIsRefusedAndStays) {
+  // A rename over such a node would put a plain file where the system expects the node; as
+  // root a link to /dev/null would replace /dev/null. The nodes live in a folder of the
+  // test's own; device nodes need root (CAP_MKNOD).
+  struct Node {
+    const char* label;
+    std::function<bool(const std::string&)> make;
+  };
+  const Node nodes[] = {
+      {"character device",
+       [](const std::string& at) {
+         return ::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+       }},
+      {"block device",
+       [](const std::string& at) {
+         return ::mknod(at.c_str(), S_IFBLK | 0600, makedev(7, 0)) == 0;
+       }},
+      {"fifo", [](const std::string& at) { return ::mkfifo(at.c_str(), 0644) == 0; }},
+      {"socket", MakeSocketNode},
+  };
+  const std::string list = ProgramPath("bots2.txt");
+  const std::string nodes_dir = dir_.MakeDir("nodes");
+  settings_.bot_count = 1;
+  for (const Node& node : nodes) {
+    for (const bool via_link : {false, true}) {
+      SCOPED_TRACE(std::string(node.label) + (via_link ? " behind a link" : ""));
+      fs::remove(list);
+      const std::string at = via_link ? nodes_dir + "/node" : list;
+      fs::remove(at);
+      if (!node.make(at)) {
+        RecordProperty(node.label, std::string("not made: ") + std::strerror(errno));
+        continue;
+      }
+      if (via_link) fs::create_symlink(at, list);
+      struct stat before {};
+      ASSERT_EQ(::lstat(at.c_str(), &before), 0);
+      const std::set<std::string> entries = ProgramDirEntries();
+
+      sink_ = RecordingSink();
+      ScriptedRandom random = SimpleBots(1);
+      try {
+        Run(random);
+        ADD_FAILURE() << "the run replaced the node";
+      } catch (const IoError& error) {
+        EXPECT_EQ(error.code(), kFileAccessDenied);
+        EXPECT_STREQ(error.what(), "File access denied");
+      }
+      EXPECT_EQ(sink_.calls, (Strings{"BeginProgress 1", "EndProgress"}));
+      struct stat after {};
+      ASSERT_EQ(::lstat(at.c_str(), &after), 0);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+      EXPECT_EQ(after.st_ino, before.st_ino);
+      EXPECT_EQ(after.st_rdev, before.st_rdev);
+      EXPECT_EQ(fs::is_symlink(list), via_link);
+      EXPECT_EQ(ProgramDirEntries(), entries);
+      if (via_link) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(nodes_dir), {}), 1);
+      }
+    }
+  }
+  // A regular file in the node's place is written again.
+  fs::remove(list);
+  Program("bots2.txt", kOldList);
+  sink_ = RecordingSink();
+  ScriptedRandom random = SimpleBots(1);
+  Run(random);
+  EXPECT_EQ(ListFile(), kGruntLine);
 }
 
 TEST_F(BotListRunTest, ReplacedListFileKeepsItsMode) {

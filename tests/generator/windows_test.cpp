@@ -23,6 +23,8 @@
 #include "generator/install_paths.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
+#include "tests/support/game_installation.h"
+#include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,9 +32,10 @@ namespace yarrowin {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::GameInstallation;
 using testing::ReadFileBytes;
+using testing::RecordingSink;
 using testing::ScriptedRandom;
-using testing::TempDir;
 using Strings = std::vector<std::string>;
 
 std::wstring Wide(const std::string& ansi) {
@@ -67,49 +70,6 @@ void ClearAttributes(const std::string& path) {
   ::SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// A game installation with the program in Quake2\Yarrowin, named in mixed case so that the
-// lowercased GameRoot has to be found without regard to case.
-class Installation {
- public:
-  Installation() : paths_(DeriveInstallPaths(dir_ / R"(Quake2\Yarrowin\yarrowin.exe)")) {
-    dir_.MakeDir(R"(Quake2\Yarrowin)");
-  }
-  const InstallPaths& paths() const { return paths_; }
-  const TempDir& dir() const { return dir_; }
-  std::string Players(const std::string& rest = "") const {
-    return dir_ / (R"(Quake2\baseq2\players\)" + rest);
-  }
-  std::string Program(const std::string& name) const {
-    return dir_ / (R"(Quake2\Yarrowin\)" + name);
-  }
-  void Model(const std::string& name, const Strings& files = {}) const {
-    dir_.MakeDir(R"(Quake2\baseq2\players\)" + name);
-    for (const std::string& file : files)
-      dir_.WriteFile(R"(Quake2\baseq2\players\)" + name + "\\" + file, "PCX");
-  }
-
- private:
-  TempDir dir_;
-  InstallPaths paths_;
-};
-
-// Records what the run shows; the progress window never closes.
-class RecordingSink final : public ProgressSink {
- public:
-  Strings notices;
-  Strings calls;
-  void ShowNotice(const std::string& text) override {
-    notices.push_back(text);
-    calls.push_back("notice");
-  }
-  void BeginProgress(std::int32_t) override { calls.push_back("begin"); }
-  void StepProgress(std::int32_t, std::int32_t) override { calls.push_back("step"); }
-  bool ProgressOpen() override { return true; }
-  void RestoreMainWindow() override { calls.push_back("restore"); }
-  void PumpMessages() override {}
-  void EndProgress() override { calls.push_back("end"); }
-};
-
 // One bot of the one model "male" with skin "grunt", so that every draw is 0.
 RunSettings OneBot() {
   RunSettings settings;
@@ -119,11 +79,11 @@ RunSettings OneBot() {
 }
 
 // The IoError a run ends with, or a failure when it ends without one.
-IoError RunFailure(const Installation& game, const RunSettings& settings, RecordingSink& sink) {
+IoError RunFailure(const GameInstallation& game, const RunSettings& settings, RecordingSink& sink) {
   ScriptedRandom random({0, 0, 0, 0});
-  Strings names;
+  NameList names;
   try {
-    BotListRun(settings, game.paths(), sink, random, NativeDirectoryReader(), names);
+    BotListRun(settings, game.Paths(), sink, random, NativeDirectoryReader(), names);
   } catch (const IoError& error) {
     return error;
   }
@@ -166,35 +126,35 @@ TEST(WindowsPathsTest, ExecutablePathIsTheSystemsAndLeadsToTheInstallation) {
 }
 
 TEST(WindowsCatalogueTest, LowercasedGameRootFindsTheModels) {
-  Installation game;
-  game.Model("Male", {"Grunt.PCX"});
-  EXPECT_NE(game.paths().game_root, game.dir() / "Quake2");
-  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"Male"}));
-  EXPECT_EQ(ListSkins(game.paths(), "male", NativeDirectoryReader()), (Strings{"Grunt.PCX"}));
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("Male", {"Grunt.PCX"});
+  EXPECT_NE(game.Paths().game_root, game.GameRoot());
+  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader()), (Strings{"Male"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "male", NativeDirectoryReader()), (Strings{"Grunt.PCX"}));
 }
 
 TEST(WindowsCatalogueTest, HiddenAndSystemModelsAndSkinsAreLeftOut) {
-  Installation game;
-  game.Model("male", {"a.pcx", "hidden.pcx", "system.pcx", "both.pcx"});
-  game.Model("hidden", {"a.pcx"});
-  game.Model("system", {"a.pcx"});
-  game.Model("cyborg", {"a.pcx"});
-  AddAttributes(game.Players("hidden"), FILE_ATTRIBUTE_HIDDEN);
-  AddAttributes(game.Players("system"), FILE_ATTRIBUTE_SYSTEM);
-  AddAttributes(game.Players(R"(male\hidden.pcx)"), FILE_ATTRIBUTE_HIDDEN);
-  AddAttributes(game.Players(R"(male\system.pcx)"), FILE_ATTRIBUTE_SYSTEM);
-  AddAttributes(game.Players(R"(male\both.pcx)"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("male", {"a.pcx", "hidden.pcx", "system.pcx", "both.pcx"});
+  game.AddModel("hidden", {"a.pcx"});
+  game.AddModel("system", {"a.pcx"});
+  game.AddModel("cyborg", {"a.pcx"});
+  AddAttributes(game.ModelPath("hidden"), FILE_ATTRIBUTE_HIDDEN);
+  AddAttributes(game.ModelPath("system"), FILE_ATTRIBUTE_SYSTEM);
+  AddAttributes(game.ModelPath(R"(male\hidden.pcx)"), FILE_ATTRIBUTE_HIDDEN);
+  AddAttributes(game.ModelPath(R"(male\system.pcx)"), FILE_ATTRIBUTE_SYSTEM);
+  AddAttributes(game.ModelPath(R"(male\both.pcx)"), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
   // Read-only and archive marks hide nothing.
-  AddAttributes(game.Players(R"(male\a.pcx)"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
+  AddAttributes(game.ModelPath(R"(male\a.pcx)"), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE);
 
-  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"cyborg", "male"}));
-  EXPECT_EQ(ListSkins(game.paths(), "male", NativeDirectoryReader()), (Strings{"a.pcx"}));
-  ClearAttributes(game.Players(R"(male\a.pcx)"));
+  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader()), (Strings{"cyborg", "male"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "male", NativeDirectoryReader()), (Strings{"a.pcx"}));
+  ClearAttributes(game.ModelPath(R"(male\a.pcx)"));
 }
 
 TEST(WindowsCatalogueTest, LinksCountAsWhatTheyPointTo) {
-  Installation game;
-  game.Model("real", {"a.pcx"});
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("real", {"a.pcx"});
   game.dir().MakeDir("elsewhere");
   game.dir().WriteFile(R"(elsewhere\skin.pcx)", "PCX");
   // A link to nowhere still has attributes of its own, so each link can be seen to exist.
@@ -203,25 +163,25 @@ TEST(WindowsCatalogueTest, LinksCountAsWhatTheyPointTo) {
            ::GetFileAttributesW(Wide(at).c_str()) != INVALID_FILE_ATTRIBUTES;
   };
   // Windows lets only some accounts make links; wine reports success and makes none.
-  if (!link(game.Players("linked"), game.dir() / "elsewhere", SYMBOLIC_LINK_FLAG_DIRECTORY)) {
+  if (!link(game.ModelPath("linked"), game.dir() / "elsewhere", SYMBOLIC_LINK_FLAG_DIRECTORY)) {
     GTEST_SKIP() << "no symbolic link could be made here";
   }
-  ASSERT_TRUE(link(game.Players("broken"), game.dir() / "nowhere", SYMBOLIC_LINK_FLAG_DIRECTORY));
-  ASSERT_TRUE(link(game.Players(R"(real\skin.pcx)"), game.dir() / R"(elsewhere\skin.pcx)", 0));
-  ASSERT_TRUE(link(game.Players(R"(real\broken.pcx)"), game.dir() / "nowhere.pcx", 0));
+  ASSERT_TRUE(link(game.ModelPath("broken"), game.dir() / "nowhere", SYMBOLIC_LINK_FLAG_DIRECTORY));
+  ASSERT_TRUE(link(game.ModelPath(R"(real\skin.pcx)"), game.dir() / R"(elsewhere\skin.pcx)", 0));
+  ASSERT_TRUE(link(game.ModelPath(R"(real\broken.pcx)"), game.dir() / "nowhere.pcx", 0));
 
-  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"linked", "real"}));
-  EXPECT_EQ(ListSkins(game.paths(), "real", NativeDirectoryReader()),
+  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader()), (Strings{"linked", "real"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "real", NativeDirectoryReader()),
             (Strings{"a.pcx", "skin.pcx"}));
-  EXPECT_EQ(ListSkins(game.paths(), "linked", NativeDirectoryReader()), (Strings{"skin.pcx"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "linked", NativeDirectoryReader()), (Strings{"skin.pcx"}));
 }
 
 TEST(WindowsCatalogueTest, MissingDirectoriesAreNotFound) {
-  Installation game;
-  game.Model("male");
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("male", {});
   // A missing model directory and one whose parent is missing both give code 2, although
   // the system reports the second as a missing path.
-  for (const std::string& dir : {game.Players("gone"), game.dir() / R"(none\at\all)"}) {
+  for (const std::string& dir : {game.ModelPath("gone"), game.dir() / R"(none\at\all)"}) {
     try {
       platform::ReadDirectory(dir);
       ADD_FAILURE() << "no error for " << dir;
@@ -230,7 +190,7 @@ TEST(WindowsCatalogueTest, MissingDirectoriesAreNotFound) {
       EXPECT_STREQ(error.what(), "File not found") << dir;
     }
   }
-  EXPECT_TRUE(platform::ReadDirectory(game.Players("male")).empty());
+  EXPECT_TRUE(platform::ReadDirectory(game.ModelPath("male")).empty());
 }
 
 TEST(WindowsErrorTest, SystemErrorsMapToRunTimeCodes) {
@@ -289,10 +249,10 @@ TEST(WindowsRunTest, ListFileThatCannotBeReplacedEndsTheRunAndKeepsItsContent) {
   };
   for (const ListFileCase& c : cases) {
     SCOPED_TRACE(c.what);
-    Installation game;
-    game.Model("male", {"grunt.pcx"});
-    game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
-    const std::string list_file = game.dir().WriteFile(R"(Quake2\Yarrowin\bots2.txt)", "old\r\n");
+    const GameInstallation game("Yarrowin", "yarrowin.exe");
+    game.AddModel("male", {"grunt.pcx"});
+    game.WriteProgramFile("botnames.dat", "Ann\r\n");
+    const std::string list_file = game.WriteProgramFile("bots2.txt", "old\r\n");
     c.prepare(list_file);
 
     RecordingSink sink;
@@ -300,10 +260,10 @@ TEST(WindowsRunTest, ListFileThatCannotBeReplacedEndsTheRunAndKeepsItsContent) {
     c.undo(list_file);
     EXPECT_EQ(error.code(), c.code);
     EXPECT_STREQ(error.what(), c.text);
-    EXPECT_EQ(sink.calls, (Strings{"begin", "end"}));
+    EXPECT_EQ(sink.calls, (Strings{"BeginProgress 1", "EndProgress"}));
     EXPECT_EQ(ReadFileBytes(list_file), "old\r\n");
     // Nothing is left beside the list file.
-    EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 2u);
+    EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 2u);
   }
 }
 
@@ -318,25 +278,25 @@ TEST(WindowsRunTest, ListFileWhereNoFileCanBeMadeEndsTheRun) {
                         {"taken.txt", kFileAccessDenied, "File access denied"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.list_file_name);
-    Installation game;
-    game.Model("male", {"grunt.pcx"});
-    game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
-    game.dir().MakeDir(R"(Quake2\Yarrowin\taken.txt)");
+    const GameInstallation game("Yarrowin", "yarrowin.exe");
+    game.AddModel("male", {"grunt.pcx"});
+    game.WriteProgramFile("botnames.dat", "Ann\r\n");
+    game.dir().MakeDir(R"(Game\Yarrowin\taken.txt)");
     RunSettings settings = OneBot();
     settings.list_file_name = c.list_file_name;
     RecordingSink sink;
     const IoError error = RunFailure(game, settings, sink);
     EXPECT_EQ(error.code(), c.code);
     EXPECT_STREQ(error.what(), c.text);
-    EXPECT_EQ(sink.calls, (Strings{"begin", "end"}));
-    EXPECT_EQ(platform::ReadDirectory(game.dir() / R"(Quake2\Yarrowin)").size(), 2u);
+    EXPECT_EQ(sink.calls, (Strings{"BeginProgress 1", "EndProgress"}));
+    EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 2u);
   }
 }
 
 TEST(WindowsRunTest, NamesFileHeldOpenWithoutSharingCannotBeOpened) {
-  Installation game;
-  game.Model("male", {"grunt.pcx"});
-  const std::string names = game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("male", {"grunt.pcx"});
+  const std::string names = game.WriteProgramFile("botnames.dat", "Ann\r\n");
   HeldOpen held(names);
   ASSERT_TRUE(held.held());
 
@@ -345,22 +305,22 @@ TEST(WindowsRunTest, NamesFileHeldOpenWithoutSharingCannotBeOpened) {
   EXPECT_EQ(error.code(), 32);
   EXPECT_EQ(std::string(error.what()), "Cannot open file " + names);
   EXPECT_TRUE(sink.calls.empty());
-  EXPECT_FALSE(platform::FileExists(game.Program("bots2.txt")));
+  EXPECT_FALSE(platform::FileExists(game.ProgramFilePath("bots2.txt")));
 }
 
 TEST(WindowsRunTest, NamesFileOpenForWritingElsewhereIsStillRead) {
-  Installation game;
-  game.Model("male", {"grunt.pcx"});
-  const std::string names = game.dir().WriteFile(R"(Quake2\Yarrowin\botnames.dat)", "Ann\r\n");
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("male", {"grunt.pcx"});
+  const std::string names = game.WriteProgramFile("botnames.dat", "Ann\r\n");
   // An editor that keeps the file open but lets others read it.
   HANDLE editor = ::CreateFileW(Wide(names).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(editor, INVALID_HANDLE_VALUE);
   RecordingSink sink;
   ScriptedRandom random({0, 0, 0, 0});
-  Strings loaded;
+  NameList loaded;
   EXPECT_NO_THROW(
-      BotListRun(OneBot(), game.paths(), sink, random, NativeDirectoryReader(), loaded));
+      BotListRun(OneBot(), game.Paths(), sink, random, NativeDirectoryReader(), loaded));
   ::CloseHandle(editor);
   EXPECT_EQ(loaded, (Strings{"Ann"}));
 }
@@ -375,10 +335,10 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
   }
   const std::string program_dir = full;
   ASSERT_TRUE(platform::DirectoryExists(program_dir)) << program_dir;
-  Installation game;
-  game.Model("male", {"grunt.pcx"});
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("male", {"grunt.pcx"});
   // The program lives on the small file system; the models stay in the temporary directory.
-  InstallPaths paths = game.paths();
+  InstallPaths paths = game.Paths();
   paths.program_dir = program_dir;
   const std::string list_file = ListFilePath(paths, "bots2.txt");
   const std::string names_file = NamesFilePath(paths, "botnames.dat");
@@ -394,7 +354,7 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
   settings.bot_count = 1 << 20;  // far more than the file system holds
   RecordingSink sink;
   UniformRandom random;
-  Strings loaded;
+  NameList loaded;
   try {
     BotListRun(settings, paths, sink, random, NativeDirectoryReader(), loaded);
     ADD_FAILURE() << "the run filled no disk";
@@ -411,20 +371,20 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
 
 TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
   if (::GetACP() != 1252) GTEST_SKIP() << "needs code page 1252, this system uses " << ::GetACP();
-  Installation game;
-  game.dir().MakeDir(R"(Quake2\baseq2\players)");
-  const std::wstring model = Wide(game.Players("")) + L"h\u00e9ros";
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.MakeModelsDir();
+  const std::wstring model = Wide(game.ModelPath("")) + L"h\u00e9ros";
   ASSERT_TRUE(::CreateDirectoryW(model.c_str(), nullptr));
   WriteWide(model + L"\\\u00e9t\u00e9.pcx", "PCX");
   const std::string names_file = "noms\xE9.dat";
-  WriteWide(Wide(game.Program("")) + L"noms\u00e9.dat", "Ren\xE9\r\n");
+  WriteWide(Wide(game.ProgramFilePath("")) + L"noms\u00e9.dat", "Ren\xE9\r\n");
 
   // Names the code page cannot spell (a Cyrillic letter here) are left out.
-  ASSERT_TRUE(::CreateDirectoryW((Wide(game.Players("")) + L"\u0416uk").c_str(), nullptr));
+  ASSERT_TRUE(::CreateDirectoryW((Wide(game.ModelPath("")) + L"\u0416uk").c_str(), nullptr));
   WriteWide(model + L"\\\u0416uk.pcx", "PCX");
 
-  EXPECT_EQ(ListModels(game.paths(), NativeDirectoryReader()), (Strings{"h\xE9ros"}));
-  EXPECT_EQ(ListSkins(game.paths(), "h\xE9ros", NativeDirectoryReader()),
+  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader()), (Strings{"h\xE9ros"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "h\xE9ros", NativeDirectoryReader()),
             (Strings{"\xE9t\xE9.pcx"}));
 
   RunSettings settings;
@@ -434,12 +394,12 @@ TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
   settings.list_file_name = "list\xE9.txt";
   RecordingSink sink;
   ScriptedRandom random({0, 0, 0, 0});
-  Strings loaded;
-  BotListRun(settings, game.paths(), sink, random, NativeDirectoryReader(), loaded);
+  NameList loaded;
+  BotListRun(settings, game.Paths(), sink, random, NativeDirectoryReader(), loaded);
   EXPECT_TRUE(sink.notices.empty());
 
-  HANDLE list = ::CreateFileW((Wide(game.Program("")) + L"list\u00e9.txt").c_str(), GENERIC_READ,
-                              FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE list = ::CreateFileW((Wide(game.ProgramFilePath("")) + L"list\u00e9.txt").c_str(),
+                              GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(list, INVALID_HANDLE_VALUE) << "no list file under its wide name";
   char bytes[256] = {};
   DWORD read = 0;
@@ -448,6 +408,51 @@ TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
   EXPECT_EQ(
       std::string(bytes, read),
       "\"gladiator.dll\" \"Ren\xE9\" \"h\xE9ros/\xE9t\xE9\" \"bots/chardemo.c\" \"hunk\"\r\n");
+}
+
+TEST(WindowsRunTest, DeviceNamesAsListFileAreRefused) {
+  // Each would name the device, in every directory.
+  for (const char* name :
+       {"NUL.txt", "con.txt", "Com1.txt", "lpt9.txt", "AUX", "prn. .", "nul ", "CON .txt"}) {
+    SCOPED_TRACE(name);
+    const GameInstallation game("Yarrowin", "yarrowin.exe");
+    game.AddModel("male", {"grunt.pcx"});
+    game.WriteProgramFile("botnames.dat", "Ann\r\n");
+    RunSettings settings = OneBot();
+    settings.list_file_name = name;
+    RecordingSink sink;
+    const IoError error = RunFailure(game, settings, sink);
+    EXPECT_EQ(error.code(), kFileAccessDenied);
+    EXPECT_STREQ(error.what(), "File access denied");
+    EXPECT_EQ(sink.calls, (Strings{"BeginProgress 1", "EndProgress"}));
+    EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 1u);
+  }
+}
+
+TEST(WindowsRunTest, AnotherWritersNewFileStaysAndAGoneOnesGoes) {
+  // Another instance writing the same list holds its new file open and shares no deletion.
+  const GameInstallation game("Yarrowin", "yarrowin.exe");
+  game.AddModel("male", {"grunt.pcx"});
+  game.WriteProgramFile("botnames.dat", "Ann\r\n");
+  const std::string live = game.WriteProgramFile(".bots2.txt.l1ve00", "live");
+  const std::string gone = game.WriteProgramFile(".bots2.txt.g0ne00", "gone");
+  HANDLE writer = ::CreateFileW(Wide(live).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  RecordingSink sink;
+  ScriptedRandom random({0, 0, 0, 0});
+  NameList names;
+  BotListRun(OneBot(), game.Paths(), sink, random, NativeDirectoryReader(), names);
+  EXPECT_TRUE(platform::FileExists(live));
+  EXPECT_FALSE(platform::FileExists(gone));
+  EXPECT_EQ(ReadFileBytes(game.ProgramFilePath("bots2.txt")),
+            "\"gladiator.dll\" \"Ann\" \"male/grunt\" \"bots/chardemo.c\" \"hunk\"\r\n");
+  ::CloseHandle(writer);
+  // Once its writer is gone, the next run takes it away.
+  ScriptedRandom again({0, 0, 0, 0});
+  BotListRun(OneBot(), game.Paths(), sink, again, NativeDirectoryReader(), names);
+  EXPECT_FALSE(platform::FileExists(live));
+  EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 2u);
 }
 
 }  // namespace

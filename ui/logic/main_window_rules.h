@@ -71,7 +71,7 @@ class MainWindowRules {
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return selected_models_; }
   /// The names of the last run.
-  const std::vector<std::string>& Names() const { return names_; }
+  const NameList& Names() const { return names_; }
 
   /// What the entry `model` of either list shows when the pointer rests on it: read the first
   /// time it is asked for, then kept while the window lives.
@@ -96,7 +96,7 @@ class MainWindowRules {
   UniformRandom random_;
   std::vector<std::string> available_models_;
   std::vector<std::string> selected_models_;
-  std::vector<std::string> names_;  // the names list of the last run
+  NameList names_;  // the names list of the last run
 
   bool shown_ = false;
   bool running_ = false;

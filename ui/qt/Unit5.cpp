@@ -225,7 +225,9 @@ TForm5::TForm5(std::string program_path, const DirectoryReader& reader, QWidget*
   }
 }
 
-TForm5::~TForm5() { SetBusyCursor(false); }
+TForm5::~TForm5() {
+  if (busy_) QApplication::restoreOverrideCursor();
+}
 
 void TForm5::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
@@ -335,9 +337,7 @@ void TForm5::CloseMain() { close(); }
 
 void TForm5::ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-void TForm5::ShowBusy(bool busy) { SetBusyCursor(busy); }
-
-void TForm5::SetBusyCursor(bool busy) {
+void TForm5::ShowBusy(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;
   if (busy) {

@@ -83,7 +83,7 @@ class TForm5 : public QWidget, public MainView {
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return rules_.SelectedModels(); }
   /// The names of the last run.
-  const std::vector<std::string>& Names() const { return rules_.Names(); }
+  const NameList& Names() const { return rules_.Names(); }
   /// The settings a run would read from the controls now.
   RunSettings CurrentSettings() const { return rules_.CurrentSettings(); }
   /// The tooltip of the model lists, shown when the pointer rests on an entry.
@@ -148,8 +148,6 @@ class TForm5 : public QWidget, public MainView {
     TForm5& form_;
   };
 
-  // The busy pointer on or off; not virtual, so the destructor can give the pointer back.
-  void SetBusyCursor(bool busy);
   // Shows the tooltip of the entry of `list` under the pointer, or hides it off the entries.
   void ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos);
 

@@ -1,0 +1,100 @@
+#include "generator/name_list.h"
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+
+namespace yarrowin {
+
+namespace {
+
+// The number of names in a text without NUL, by the same rules as the split.
+std::size_t CountNames(std::string_view text) {
+  std::size_t names = 0;
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const char c = text[i];
+    ++i;
+    if (c != '\r' && c != '\n') continue;
+    ++names;
+    if (c == '\r' && i < n && text[i] == '\n') ++i;
+  }
+  // Text after the last break is one more name.
+  if (n > 0 && text[n - 1] != '\r' && text[n - 1] != '\n') ++names;
+  return names;
+}
+
+}  // namespace
+
+NameList NameList::FromText(TextBuffer text) {
+  // The text ends at the first NUL, as it does for the readers of this format.
+  if (const auto nul = text.view().find('\0'); nul != std::string_view::npos) {
+    text.Truncate(nul);
+    text.ShrinkToFit();
+  }
+  const std::string_view bytes = text.view();
+  if (bytes.size() > kMaxTextBytes) throw std::bad_alloc();
+  const std::size_t count = CountNames(bytes);
+  if (count > kMaxNames) throw std::bad_alloc();
+
+  NameList list;
+  // Counted first so the offsets take exactly 4 bytes a name.
+  if (count > 0) {
+    list.ends_.reset(static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t))));
+    if (!list.ends_) throw std::bad_alloc();
+  }
+  std::uint32_t* next = list.ends_.get();
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char c = bytes[i];
+    if (c != '\r' && c != '\n') {
+      ++i;
+      continue;
+    }
+    *next++ = static_cast<std::uint32_t>(i);
+    // CR LF is one break; LF CR is two.
+    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+    ++i;
+  }
+  if (static_cast<std::size_t>(next - list.ends_.get()) < count) {
+    *next = static_cast<std::uint32_t>(n);
+  }
+  list.count_ = count;
+  list.text_ = std::move(text);
+  return list;
+}
+
+void NameList::clear() noexcept {
+  text_ = TextBuffer();
+  ends_.reset();
+  count_ = 0;
+}
+
+std::vector<std::string> NameList::ToStrings() const {
+  std::vector<std::string> names;
+  names.reserve(size());
+  for (const std::string_view name : *this) names.emplace_back(name);
+  return names;
+}
+
+bool operator==(const NameList& list, const std::vector<std::string>& names) {
+  return list.size() == names.size() && std::equal(list.begin(), list.end(), names.begin());
+}
+
+bool operator==(const NameList& a, const NameList& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+std::ostream& operator<<(std::ostream& out, const NameList& list) {
+  out << '{';
+  const char* separator = "";
+  for (const std::string_view name : list) {
+    out << separator << '"' << name << '"';
+    separator = ", ";
+  }
+  return out << '}';
+}
+
+}  // namespace yarrowin

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iosfwd>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/text_buffer.h"
+
+namespace yarrowin {
+
+/// The names of a names file, held as the file's text and one 32-bit end offset per name,
+/// so a list takes the text's size plus 4 bytes a name. Memory the system refuses comes
+/// back as std::bad_alloc.
+class NameList {
+ public:
+  /// The most bytes of text a list holds (its offsets are 32 bits).
+  static constexpr std::size_t kMaxTextBytes = 0xFFFFFFFFu;
+  /// The most names a list holds: the run draws a name with a 32-bit signed index.
+  static constexpr std::size_t kMaxNames = 0x7FFFFFFFu;
+
+  /// No names.
+  NameList() = default;
+
+  /// Splits `text` into names: a NUL ends the text; CR, LF and CR LF are one break each; a
+  /// final break adds no empty name; nothing is trimmed. Throws std::bad_alloc when the text
+  /// or its names are more than a list holds or than memory holds.
+  static NameList FromText(TextBuffer text);
+
+  /// The number of names.
+  std::size_t size() const noexcept { return count_; }
+  /// Whether there are no names.
+  bool empty() const noexcept { return count_ == 0; }
+  /// The name at `index` (below size()), valid while the list lives unchanged.
+  std::string_view operator[](std::size_t index) const noexcept {
+    const std::size_t first = index == 0 ? 0 : NextBegin(ends_[index - 1]);
+    return text_.view().substr(first, ends_[index] - first);
+  }
+  /// Drops every name and gives the memory back.
+  void clear() noexcept;
+
+  /// The bytes the list holds on the heap: text and offsets.
+  std::size_t HeapBytes() const noexcept {
+    return text_.capacity() + count_ * sizeof(std::uint32_t);
+  }
+
+  /// Walks the names in file order.
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = std::string_view;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = std::string_view;
+
+    const_iterator() = default;
+    /// The name at this position.
+    std::string_view operator*() const noexcept { return (*list_)[index_]; }
+    /// Moves to the next name.
+    const_iterator& operator++() noexcept {
+      ++index_;
+      return *this;
+    }
+    /// Moves to the next name, giving the position before.
+    const_iterator operator++(int) noexcept {
+      const_iterator before = *this;
+      ++index_;
+      return before;
+    }
+    /// Whether two positions are the same.
+    bool operator==(const const_iterator& other) const noexcept = default;
+
+   private:
+    friend class NameList;
+    const_iterator(const NameList* list, std::size_t index) : list_(list), index_(index) {}
+    const NameList* list_ = nullptr;
+    std::size_t index_ = 0;
+  };
+  /// The first name.
+  const_iterator begin() const noexcept { return {this, 0}; }
+  /// Past the last name.
+  const_iterator end() const noexcept { return {this, size()}; }
+
+  /// The names as separate strings, for tests and small lists.
+  std::vector<std::string> ToStrings() const;
+
+ private:
+  // A name ends at a break; the next begins after it, and CR LF is one break of two bytes.
+  std::size_t NextBegin(std::uint32_t end) const noexcept {
+    const std::string_view text = text_.view();
+    const bool crlf = text[end] == '\r' && end + 1u < text.size() && text[end + 1u] == '\n';
+    return std::size_t{end} + (crlf ? 2u : 1u);
+  }
+
+  struct Free {
+    void operator()(std::uint32_t* p) const noexcept { std::free(p); }
+  };
+
+  TextBuffer text_;
+  std::unique_ptr<std::uint32_t[], Free> ends_;
+  std::size_t count_ = 0;
+};
+
+/// Whether the list holds exactly these names, in this order.
+bool operator==(const NameList& list, const std::vector<std::string>& names);
+/// Whether two lists hold the same names in the same order.
+bool operator==(const NameList& a, const NameList& b);
+
+/// Writes the names as a brace list of quoted strings, for test failure messages.
+std::ostream& operator<<(std::ostream& out, const NameList& list);
+
+}  // namespace yarrowin

@@ -1,0 +1,128 @@
+#include "generator/name_list.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "generator/bot_list_run.h"
+#include "tests/support/temp_dir.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace yarrowin {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TEST(NameListTest, IndexAndIterationGiveTheNamesInFileOrder) {
+  const NameList list = NameList::FromText(TextBuffer("Alpha\r\n\r\nBr avo\n\rCharlie\rDelta"));
+  const Strings expected = {"Alpha", "", "Br avo", "", "Charlie", "Delta"};
+  ASSERT_EQ(list.size(), expected.size());
+  EXPECT_FALSE(list.empty());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(list[i], expected[i]) << i;
+  Strings walked;
+  for (const std::string_view name : list) walked.emplace_back(name);
+  EXPECT_EQ(walked, expected);
+  EXPECT_EQ(list.ToStrings(), expected);
+}
+
+TEST(TextBufferTest, KeepsItsBytesAcrossGrowingTruncatingAndShrinking) {
+  TextBuffer buffer;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string piece = std::to_string(i) + std::string(1, '\0') + "|";
+    buffer.Append(piece);
+    expected += piece;
+  }
+  EXPECT_EQ(buffer.view(), expected);
+  EXPECT_GE(buffer.capacity(), buffer.size());
+  buffer.Truncate(100);
+  buffer.Truncate(1000);  // never longer again
+  EXPECT_EQ(buffer.view(), expected.substr(0, 100));
+  buffer.ShrinkToFit();
+  EXPECT_EQ(buffer.capacity(), 100u);
+  EXPECT_EQ(buffer.view(), expected.substr(0, 100));
+  TextBuffer moved(std::move(buffer));
+  EXPECT_EQ(moved.view(), expected.substr(0, 100));
+  EXPECT_EQ(buffer.size(), 0u);  // NOLINT(bugprone-use-after-move): a moved-from buffer is empty
+  moved.Truncate(0);
+  moved.ShrinkToFit();
+  EXPECT_EQ(moved.capacity(), 0u);
+}
+
+TEST(NameListTest, EqualityAndPrinting) {
+  const NameList list = ParseNames("a\r\n\"b\"\r\n");
+  EXPECT_TRUE(list == (Strings{"a", "\"b\""}));
+  EXPECT_FALSE(list == (Strings{"a"}));
+  EXPECT_FALSE(list == (Strings{"a", "b"}));
+  EXPECT_FALSE(list == (Strings{"a", "\"b\"", ""}));
+  EXPECT_TRUE(list == ParseNames("a\n\"b\""));
+  EXPECT_FALSE(list == ParseNames("a\n\"b\"\n\n"));
+  EXPECT_FALSE(NameList() == ParseNames("\n"));
+  std::ostringstream printed;
+  printed << list << NameList();
+  EXPECT_EQ(printed.str(), "{\"a\", \"\"b\"\"}{}");
+}
+
+TEST(NameListTest, ClearGivesTheMemoryBack) {
+  NameList list = ParseNames(std::string(100000, '\n'));
+  EXPECT_EQ(list.size(), 100000u);
+  EXPECT_GE(list.HeapBytes(), 100000u * 5);
+  list.clear();
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.HeapBytes(), 0u);
+}
+
+// What the names take: the text plus one 32-bit offset a name, also for the worst case of a
+// file of blank lines, where a string a name took about 44 times the file's size.
+TEST(NameListTest, TakesTheTextAndFourBytesAName) {
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::size_t names;
+  };
+  std::string words;
+  for (int i = 0; i < 20000; ++i) words += "Bot number " + std::to_string(i) + "\r\n";
+  const Case cases[] = {
+      {"blank LF lines", std::string(300000, '\n'), 300000},
+      {"blank CR LF lines",
+       [] {
+         std::string s;
+         for (int i = 0; i < 100000; ++i) s += "\r\n";
+         return s;
+       }(),
+       100000},
+      {"names with CR LF", words, 20000},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const NameList list = LoadNames(dir.WriteFile("names.dat", c.bytes));
+    EXPECT_EQ(list.size(), c.names);
+    EXPECT_LE(list.HeapBytes(), c.bytes.size() + 4 * c.names);
+  }
+}
+
+#ifndef _WIN32
+// A large sparse file whose text ends at a NUL after the first names: only the text is read
+// and held. Reading the whole file would take its size in memory.
+TEST(NameListTest, LargeSparseFileIsReadOnlyUpToItsNul) {
+  testing::TempDir dir;
+  const std::string path = dir.WriteFile("names.dat", std::string("Zed\r\nYan\0More\r\n", 15));
+  constexpr off_t kSize = off_t{3} << 30;
+  if (::truncate(path.c_str(), kSize) != 0) {
+    GTEST_SKIP() << "the temporary directory takes no sparse file of 3 GiB";
+  }
+  const NameList list = LoadNames(path);
+  EXPECT_EQ(list, (Strings{"Zed", "Yan"}));
+  EXPECT_LT(list.HeapBytes(), std::size_t{1} << 16);
+}
+#endif
+
+}  // namespace
+}  // namespace yarrowin
