@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "generator/binary_file.h"
 #include "generator/catalogue.h"
 #include "generator/platform.h"
 #include "ui/logic/bot_count.h"
@@ -20,8 +21,7 @@ MainWindowRules::MainWindowRules(std::string program_path, MainView& main, Progr
       reader_(reader),
       file_exists_(file_exists ? std::move(file_exists) : FileProbe(platform::FileExists)),
       sink_(main, progress, std::move(clock)),
-      previews_(reader,
-                read_file ? std::move(read_file) : WholeFileReader(platform::ReadWholeFile)) {}
+      previews_(reader, read_file ? std::move(read_file) : WholeFileReader(ReadBinaryFile)) {}
 
 const ModelPreview& MainWindowRules::PreviewOf(const std::string& model) {
   return previews_.Get(paths_, model);

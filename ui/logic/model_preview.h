@@ -14,7 +14,7 @@
 
 namespace yarrowin::ui {
 
-/// Reads the whole of a file, throwing IoError; the program's is platform::ReadWholeFile.
+/// Reads the whole of a file, throwing IoError; the program's is ReadBinaryFile.
 using WholeFileReader = std::function<std::string(const std::string& path)>;
 
 /// The side of the square a preview picture is scaled down to fit.

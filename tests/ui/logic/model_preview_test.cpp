@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/binary_file.h"
 #include "generator/io_error.h"
-#include "generator/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/logic/fake_views.h"
 #include "tools/demo/pcx_image.h"
@@ -295,7 +295,7 @@ TEST(MainWindowRulesPreviewTest, ReadsNothingBeforeThePointerRestsAndEachModelOn
   MainWindowRules rules(game.ProgramPath(), main, progress, NativeDirectoryReader(),
                         std::chrono::steady_clock::now, {}, [&read](const std::string& path) {
                           read.push_back(path);
-                          return platform::ReadWholeFile(path);
+                          return ReadBinaryFile(path);
                         });
   rules.FormShow();
   EXPECT_TRUE(read.empty()) << "the start-up reads no picture";
