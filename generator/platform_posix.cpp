@@ -339,7 +339,10 @@ std::string RandomSuffix() {
 std::string NewFileStem(const std::string& base) {
   // A dot before and after the name, and the suffix.
   const std::size_t room = kNameMax - 2 - kSuffixLength;
-  return "." + base.substr(0, room) + ".";
+  std::string stem = ".";
+  stem.append(base, 0, room);
+  stem += '.';
+  return stem;
 }
 
 ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : target_(target) {

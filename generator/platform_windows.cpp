@@ -12,6 +12,7 @@
 #include <random>
 #include <utility>
 
+#include "generator/ansi_text.h"
 #include "generator/install_paths.h"
 #include "generator/io_error.h"
 #include "generator/platform.h"
@@ -32,10 +33,7 @@ int RunTimeCode(int system_error) {
   }
 }
 
-namespace {
-
-// The core's strings are bytes in the ANSI code page; the system's W calls take UTF-16.
-std::wstring Widen(const std::string& text) {
+std::wstring Widen(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
   const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
@@ -45,23 +43,25 @@ std::wstring Widen(const std::string& text) {
   return wide;
 }
 
-// A name the code page cannot spell comes back with the code page's default character.
-std::string Narrow(const wchar_t* text, std::size_t count, bool* exact = nullptr) {
+std::string Narrow(std::wstring_view text, bool* exact) {
   if (exact != nullptr) *exact = true;
-  if (count == 0) return {};
-  const int size = static_cast<int>(count);
-  const int length = ::WideCharToMultiByte(CP_ACP, 0, text, size, nullptr, 0, nullptr, nullptr);
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length =
+      ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
   if (length <= 0) {
     if (exact != nullptr) *exact = false;
     return {};
   }
   std::string narrow(static_cast<std::size_t>(length), '\0');
   BOOL defaulted = FALSE;
-  ::WideCharToMultiByte(CP_ACP, 0, text, size, narrow.data(), length, nullptr,
+  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), length, nullptr,
                         exact != nullptr ? &defaulted : nullptr);
   if (exact != nullptr) *exact = !defaulted;
   return narrow;
 }
+
+namespace {
 
 [[noreturn]] void ThrowLastError() {
   throw IoError(RunTimeCode(static_cast<int>(::GetLastError())));
@@ -138,7 +138,7 @@ std::string ExecutablePath(const char* argv0) {
     const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), size);
     if (length == 0) break;
     // A path that fills the buffer may have been cut short.
-    if (length < size) return Narrow(buffer.data(), length);
+    if (length < size) return Narrow({buffer.data(), length});
     if (buffer.size() >= 32768) break;
     buffer.resize(buffer.size() * 2);
   }
@@ -202,7 +202,7 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
     }
     DirEntry entry;
     bool exact = true;
-    entry.name = Narrow(name.data(), name.size(), &exact);
+    entry.name = Narrow(name, &exact);
     // A name the code page cannot spell could be neither entered nor written to the list.
     if (!exact) continue;
     entry.is_directory = (kind & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -323,7 +323,7 @@ std::wstring WideStem(const std::string& base) {
 
 std::string NewFileStem(const std::string& base) {
   const std::wstring stem = WideStem(base);
-  return Narrow(stem.data(), stem.size());
+  return Narrow(stem);
 }
 
 ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : target_(target) {
@@ -365,7 +365,7 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : 
                                   nullptr, CREATE_NEW, attributes, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       handle_ = handle;
-      temp_path_ = Narrow(candidate.data(), candidate.size());
+      temp_path_ = Narrow(candidate);
       wide_temp_path_ = candidate;
       buffer_.reserve(kFlushSize);
       return;

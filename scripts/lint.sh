@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Static checks: the formatting of every C++ source against .clang-format, then clang-tidy
 # with the checked-in .clang-tidy and cppcheck over the project's own code (generator/, ui/,
-# app/), both over the compile commands of the lint preset. Fails on any finding.
+# app/), both over the compile commands of the lint preset, and for the Windows-only sources
+# (ui/win32/, the Windows entry) over those of a windows configure. Fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The lint preset configures the whole program (Qt for ui/) and compiles with clang++-14.
-scripts/setup.sh core ui lint fuzz
+# The lint preset configures the whole program (Qt for ui/) and compiles with clang++-14; the
+# Windows views are read through a configure of the windows preset (mingw-w64).
+scripts/setup.sh core ui lint fuzz windows
 
 echo "== clang-format"
 mapfile -t cxx_sources < <(git ls-files '*.cpp' '*.h')
@@ -50,4 +52,33 @@ cppcheck --project="$db" "${filters[@]}" --std=c++20 --library=qt --quiet -j6 \
   --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
   --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]'
 
-echo "lint.sh: clang-tidy and cppcheck found nothing in ${own[*]}"
+# The Win32 views and the Windows entry build only for Windows: the same checks read them
+# through the compile commands of a windows configure, with clang in mingw-w64 mode and the
+# cross compiler's C++ library headers (its other headers are GCC's own builtins). Every handle that travels in a window message is an
+# integer cast to a pointer, so that one check is off for them.
+win_build=build/lint-windows
+cmake --preset windows -B "$win_build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
+  -DYARROWIN_BUILD_TESTS=OFF >/dev/null
+mapfile -t cross_includes < <(echo | x86_64-w64-mingw32-g++-posix -xc++ -E -v - 2>&1 |
+  sed -n '/#include <...> search starts here:/,/End of search list./p' | grep '/include/c++')
+extra=()
+for dir in "${cross_includes[@]}"; do extra+=("-extra-arg=-isystem${dir# }"); done
+win_pattern="^$PWD/(ui/win32|app)/"
+
+echo "== clang-tidy: ui/win32 app (Windows)"
+if ! run-clang-tidy-14 -quiet -p "$win_build" -j6 -checks=-performance-no-int-to-ptr \
+    "${extra[@]}" "$win_pattern" 2>&1 |
+    sed 's/\x1b\[[0-9;]*m//g' >"$win_build/clang-tidy.log"; then
+  grep -E -A3 'warning:|error:' "$win_build/clang-tidy.log" >&2 || cat "$win_build/clang-tidy.log" >&2
+  echo "lint.sh: clang-tidy found problems (full output in $win_build/clang-tidy.log)" >&2
+  exit 1
+fi
+
+echo "== cppcheck: ui/win32 app (Windows)"
+cppcheck --project="$win_build/compile_commands.json" --file-filter='ui/win32/*' \
+  --file-filter='app/*' --std=c++20 --library=windows --quiet -j6 \
+  --enable=warning,style,performance,portability --inline-suppr \
+  --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
+  --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]'
+
+echo "lint.sh: clang-tidy and cppcheck found nothing in ${own[*]} ui/win32"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of both windows under a virtual X server:
 #
-#   scripts/screenshots.sh        writes docs/main-window.png, docs/model-tooltip.png and
-#                                 docs/progress-window.png
+#   scripts/screenshots.sh          writes docs/main-window.png, docs/model-tooltip.png and
+#                                   docs/progress-window.png
+#   scripts/screenshots.sh windows  writes docs/win32-main-window.png and
+#                                   docs/win32-progress-window.png (yarrowin.exe under wine)
 #
 # Builds the release program, places it in a fresh demo installation, starts it under its own
 # Xvfb and drives it with xdotool as a user would: the main window as it first shows, the
@@ -12,11 +14,21 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-scripts/setup.sh core ui test docs
+mode=${1:-linux}
+case "$mode" in
+  linux) scripts/setup.sh core ui test docs ;;
+  windows) scripts/setup.sh core ui test docs windows ;;
+  *) echo "usage: screenshots.sh [windows]" >&2; exit 2 ;;
+esac
 
 build=build/release
 cmake --preset release
-cmake --build --preset release
+# The Windows pictures need only the demo maker of the native build.
+if [ "$mode" = windows ]; then
+  cmake --build --preset release --target yarrowin_make_demo
+else
+  cmake --build --preset release
+fi
 
 # shellcheck source=x_session.sh
 source scripts/x_session.sh
@@ -40,8 +52,63 @@ fail() {
 # Leaves out the time chunks, so an unchanged window gives an unchanged file.
 capture() { import -window "$1" -define png:exclude-chunks=date,time "png:$2"; }
 
+# The Windows windows: yarrowin.exe in the demo installation, under wine in a prefix of its
+# own that draws the window frames itself (no window manager runs), so the pictures show the
+# title bars as Windows draws them. The probe of the tests reads and drives the controls.
+windows_screenshots() {
+  # shellcheck source=wine_session.sh
+  source scripts/wine_session.sh
+  cmake --preset windows >/dev/null
+  cmake --build --preset windows --target yarrowin yarrowin_win32_probe
+  local exe=build/windows/app/yarrowin.exe
+  local probe_exe=build/windows/tests/e2e/win32/yarrowin_win32_probe.exe
+  probe() { wine "$probe_exe" "$@"; }
+  local caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+  cp "$exe" "$demo/yarrowin/yarrowin.exe"
+  scripts/wine-template.sh "$work/template"
+  new_prefix "$work/template" "$work/prefix"
+  trap 'end_wine_session; cleanup' EXIT
+  start_xvfb "$work" 1024x768
+
+  wine "$demo/yarrowin/yarrowin.exe" >"$work/app.log" 2>&1 &
+  app_pid=$!
+  probe wait "$caption" 60 >/dev/null || fail "the main window did not show"
+  wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
+  local main progress
+  main=$(find_visible '^Yarrowin v0\.2\.1')
+  mkdir -p docs
+  xdotool mousemove 0 0
+  sleep 1
+  capture "$main" docs/win32-main-window.png
+
+  # A run long enough to be caught: the count typed into SpinEdit1, then Create List.
+  probe settext "$caption" 1003 50000000
+  wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
+  xdotool key --clearmodifiers alt+r
+  probe wait 'Bot Creation' 30 >/dev/null || fail "the progress window did not show"
+  wait_for 30 "the progress window" visible '^Bot Creation$'
+  progress=$(find_visible '^Bot Creation$')
+  sleep 1
+  capture "$progress" docs/win32-progress-window.png
+
+  wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
+  xdotool key --clearmodifiers alt+c
+  probe gone 'Bot Creation' 30 || fail "the progress window did not close"
+  probe close "$caption"
+  exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for 30 "the program to exit" exited
+  app_pid=''
+  identify docs/win32-main-window.png docs/win32-progress-window.png
+}
+
 demo="$work/game"
 "$build/tools/demo/yarrowin_make_demo" "$demo"
+
+if [ "$mode" = windows ]; then
+  windows_screenshots
+  exit 0
+fi
+
 cmake --install "$build" --prefix "$demo/yarrowin" >/dev/null
 
 start_xvfb "$work" 1024x768

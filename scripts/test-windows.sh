@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Cross-builds the core and its GoogleTest suite for Windows and runs the suite under wine,
-# in a wine prefix of its own that is removed afterwards. scripts/test.sh calls it.
+# Cross-builds yarrowin.exe, the core and the GoogleTest suites for Windows and runs the suites
+# under wine, in a wine prefix of its own that is removed afterwards (the suite of the Win32
+# windows on an Xvfb display of its own), then the end-to-end tests of yarrowin.exe, each on an
+# Xvfb server and in a wine prefix of its own copied from one made for the run
+# (tests/e2e/win32). scripts/test.sh calls it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -4,6 +4,7 @@
 #
 #   scripts/wine-run.sh program.exe [argument ...]
 #
+# Programs run without a display unless YARROWIN_WINE_DISPLAY names an X display for them.
 # The wine prefix is $WINEPREFIX, or a private one in the temporary directory when unset;
 # scripts/test-windows.sh makes a fresh one and removes it afterwards. Whoever runs this
 # by hand stops the server with:  WINEPREFIX=<prefix> wineserver -k
@@ -14,7 +15,13 @@ export WINEDEBUG=-all
 # No Mono or Gecko: nothing here needs them, and wine would offer to download them. No menu
 # builder either: it would write desktop menu entries into the user's home.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-unset DISPLAY WAYLAND_DISPLAY
+# Headless unless a caller hands in an X display of its own for the program's windows.
+unset WAYLAND_DISPLAY
+if [ -n "${YARROWIN_WINE_DISPLAY:-}" ]; then
+  export DISPLAY="$YARROWIN_WINE_DISPLAY"
+else
+  unset DISPLAY
+fi
 # Wine takes the ANSI code page and the encoding of Unix file names from the locale. Without
 # one (LANG unset, as on a bare machine) it cannot store a name such as "é" at all, so a UTF-8
 # locale that every Debian system has is set here; it gives code page 1252.

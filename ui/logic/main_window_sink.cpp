@@ -31,6 +31,8 @@ void MainWindowSink::BeginProgress(std::int32_t count) {
   progress_.SetRange(count);
   first_line_ = true;
   pump_due_ = false;
+  read_every_ = 1;
+  unread_lines_ = 0;
 }
 
 void MainWindowSink::StepProgress(std::int32_t index, std::int32_t count) {
@@ -38,11 +40,28 @@ void MainWindowSink::StepProgress(std::int32_t index, std::int32_t count) {
   index_ = index;
   count_ = count;
   pending_ = true;
-  // One reading of the clock a line serves both the painting and the event handling.
+  const bool last_line = index == count - 1;
+  if (!first_line_ && !last_line && ++unread_lines_ < read_every_) return;
+  unread_lines_ = 0;
+  // One reading of the clock serves both the painting and the event handling.
   const auto now = clock_();
+  if (!first_line_) {
+    // Fewer readings while lines come fast, and every line again as soon as they slow down.
+    // The cap bounds how late a sudden slow-down is seen.
+    constexpr std::int32_t kMostLinesUnread = 256;
+    const auto since = now - last_read_;
+    if (since > pump_interval_) {
+      read_every_ = 1;
+    } else if (since > pump_interval_ / 2 && read_every_ > 1) {
+      read_every_ /= 2;
+    } else if (since < pump_interval_ / 4 && read_every_ < kMostLinesUnread) {
+      read_every_ *= 2;
+    }
+  }
+  last_read_ = now;
   // The first line is always shown, so the previous run's counter goes at once, and so is
   // the last.
-  if (first_line_ || index == count - 1 || now - last_paint_ >= paint_interval_) {
+  if (first_line_ || last_line || now - last_paint_ >= paint_interval_) {
     Flush();
     last_paint_ = now;
   }

@@ -20,7 +20,9 @@ std::string CounterText(std::int32_t index, std::int32_t count);
 /// window. A line costs far less than painting, and handling events costs more than a line
 /// even when none are pending, so the window is painted at most once per `paint_interval`
 /// (always for the first and last line, on cancel and at the end) and events are handled at
-/// most once per `pump_interval` (always after the first line).
+/// most once per `pump_interval` (always after the first line). Even reading the clock costs
+/// as much as a line under some systems (wine), so it is read every few lines only, as many
+/// as keep the readings a quarter of the pump interval apart.
 class MainWindowSink final : public ProgressSink {
  public:
   /// About one screen refresh.
@@ -60,6 +62,10 @@ class MainWindowSink final : public ProgressSink {
   std::chrono::steady_clock::time_point last_pump_{};
   bool first_line_ = true;
   bool pump_due_ = false;
+  // Lines between readings of the clock, and lines since the last reading.
+  std::int32_t read_every_ = 1;
+  std::int32_t unread_lines_ = 0;
+  std::chrono::steady_clock::time_point last_read_{};
 };
 
 }  // namespace yarrowin::ui

@@ -27,6 +27,7 @@ class FakeProgressView final : public ui::ProgressView {
     calls.push_back("ShowPosition " + std::to_string(new_position) + " " + new_counter);
     position = new_position;
     counter = new_counter;
+    if (on_paint) on_paint();
   }
   bool IsShown() const override { return shown; }
   void CloseProgress() override {
@@ -35,6 +36,8 @@ class FakeProgressView final : public ui::ProgressView {
   }
 
   std::vector<std::string> calls;
+  /// Runs after each ShowPosition.
+  std::function<void()> on_paint;
   bool shown = false;
   std::int32_t range = 100;
   std::int32_t position = 0;

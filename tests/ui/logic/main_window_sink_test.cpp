@@ -70,26 +70,67 @@ TEST_F(MainWindowSinkTest, ASlowRunShowsEveryLineAndHandlesEventsAfterEach) {
 }
 
 TEST_F(MainWindowSinkTest, AFastRunPaintsOncePerRefreshAndHandlesEventsOncePerMillisecond) {
-  // 100 lines of 0.1 ms: 10 ms in all, less than one refresh.
-  sink_.BeginProgress(100);
-  Lines(100, 100, 100us);
-  EXPECT_EQ(progress_.calls, (Strings{"ShowProgress", "SetRange 100", "ShowPosition 1 0 of 100",
-                                      "ShowPosition 100 99 of 100"}));
-  // After the first line, then every tenth line (each 1 ms later than the last handling).
-  EXPECT_EQ(main_.event_rounds, 10);
-
-  // 2,000 lines of 0.1 ms: 200 ms; a paint every 16 ms besides the first and the last.
-  progress_.calls.clear();
-  main_.event_rounds = 0;
+  // 2,000 lines of 0.1 ms: 200 ms in all.
+  std::vector<std::chrono::steady_clock::time_point> paints;
+  std::vector<std::chrono::steady_clock::time_point> pumps;
+  progress_.on_paint = [&] { paints.push_back(now_); };
+  main_.on_events = [&](int) { pumps.push_back(now_); };
   sink_.BeginProgress(2000);
+  const auto start = now_;
   Lines(2000, 2000, 100us);
   const Strings& calls = progress_.calls;
   ASSERT_GE(calls.size(), 4u);
   EXPECT_EQ(calls[2], "ShowPosition 1 0 of 2000");
   EXPECT_EQ(calls.back(), "ShowPosition 2000 1999 of 2000");
-  EXPECT_EQ(calls.size(), 2u + 1u + 12u + 1u);  // begin, first line, 200 ms / 16 ms, last
-  EXPECT_EQ(calls[3], "ShowPosition 161 160 of 2000");
-  EXPECT_EQ(main_.event_rounds, 200);
+  ASSERT_GE(paints.size(), 3u);
+  ASSERT_FALSE(pumps.empty());
+  EXPECT_EQ(pumps.front(), start + 100us);  // after the first line
+  // Between the first and the last line, a paint about once per refresh and never sooner.
+  for (std::size_t i = 1; i + 1 < paints.size(); ++i) {
+    EXPECT_GE(paints[i] - paints[i - 1], 16ms) << "paint " << i;
+    EXPECT_LE(paints[i] - paints[i - 1], 17ms) << "paint " << i;
+  }
+  EXPECT_LE(paints.back() - paints[paints.size() - 2], 17ms);
+  // Events about once a millisecond, never sooner.
+  for (std::size_t i = 1; i < pumps.size(); ++i) {
+    EXPECT_GE(pumps[i] - pumps[i - 1], 1ms) << "pump " << i;
+    EXPECT_LE(pumps[i] - pumps[i - 1], 1500us) << "pump " << i;
+  }
+  EXPECT_GE(start + 200ms - pumps.back(), 0ms);
+  EXPECT_LE(start + 200ms - pumps.back(), 1500us);
+}
+
+TEST_F(MainWindowSinkTest, TheClockIsReadEveryFewLinesWhileLinesComeFast) {
+  int readings = 0;
+  std::chrono::steady_clock::time_point now{1h};
+  MainWindowSink sink(main_, progress_, [&] {
+    ++readings;
+    return now;
+  });
+  std::vector<int> pumped_after;  // line numbers, from 1
+  int line = 0;
+  main_.on_events = [&](int) { pumped_after.push_back(line); };
+  const auto lines = [&](int n, std::chrono::nanoseconds each) {
+    for (int i = 0; i < n; ++i, ++line) {
+      now += each;
+      sink.StepProgress(line, 1'000'000);
+      sink.PumpMessages();
+    }
+  };
+  sink.BeginProgress(1'000'000);
+  // 100,000 lines of 100 ns (10 ms): a few readings a millisecond, not one a line.
+  lines(100'000, 100ns);
+  EXPECT_LT(readings, 1000);
+  EXPECT_GE(pumped_after.size(), 9u);
+  // The lines slow down to 5 ms each: within the cap the clock is read again, and from then
+  // on events are handled after every line.
+  const int slow_from = line;
+  pumped_after.clear();
+  lines(300, 5ms);
+  ASSERT_FALSE(pumped_after.empty());
+  EXPECT_LE(pumped_after.front() - slow_from, 256);
+  const auto first = static_cast<std::size_t>(pumped_after.front() - slow_from);
+  EXPECT_EQ(pumped_after.size(), 300 - first);
 }
 
 TEST_F(MainWindowSinkTest, CancelShowsTheLastLineAndGivesTheMainWindowBack) {

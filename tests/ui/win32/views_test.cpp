@@ -1,0 +1,614 @@
+// The Win32 views of both windows, in the process, on a real (virtual) display: the controls
+// against the layout tables, the spin edit, the boxes, the accelerators, and Create List with
+// its progress window and cancellation through real window messages.
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "generator/ansi_text.h"
+#include "tests/support/game_installation.h"
+#include "ui/logic/layout.h"
+#include "ui/logic/texts.h"
+#include "ui/win32/Unit5.h"
+#include "ui/win32/Unit6.h"
+#include "ui/win32/application.h"
+#include "ui/win32/dialogs.h"
+#include "ui/win32/form.h"
+#include "ui/win32/spin_edit.h"
+
+namespace yarrowin::ui {
+namespace {
+
+using platform::Narrow;
+using platform::Widen;
+
+std::wstring TextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      ::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[64] = {};
+  ::GetClassNameW(window, name, 64);
+  return name;
+}
+
+// A descendant of `root` with control id `id`, found as a tool from outside would find it.
+HWND FindById(HWND root, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  ::EnumChildWindows(
+      root,
+      [](HWND child, LPARAM data) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(data);
+        if (::GetDlgCtrlID(child) == s->id) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// The rectangle of `window` in the client coordinates of `parent`.
+RECT RectIn(HWND window, HWND parent) {
+  RECT rect{};
+  ::GetWindowRect(window, &rect);
+  ::MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+LOGFONTW FontOf(HWND window) {
+  LOGFONTW font{};
+  const auto handle = reinterpret_cast<HFONT>(::SendMessageW(window, WM_GETFONT, 0, 0));
+  if (handle != nullptr) ::GetObjectW(handle, sizeof font, &font);
+  return font;
+}
+
+// Plays the user in the modal boxes: a timer looks for a box of this thread and hands it to
+// `on_box`, which answers it. Every box seen is recorded.
+class BoxPlayer {
+ public:
+  struct Box {
+    std::wstring caption;
+    std::wstring text;  // a message box's text, or an input box's prompt
+    std::wstring edit;  // the input box's edit field as it opened
+    DWORD selection = 0;
+    int limit = 0;
+    bool icon = false;  // a message box shows an icon
+    int buttons = 0;
+  };
+  using Answer = std::function<void(HWND box, const Box& seen)>;
+
+  explicit BoxPlayer(Answer answer) : answer_(std::move(answer)) {
+    current_ = this;
+    timer_ = ::SetTimer(nullptr, 0, 20, &BoxPlayer::Tick);
+  }
+  ~BoxPlayer() {
+    ::KillTimer(nullptr, timer_);
+    current_ = nullptr;
+  }
+  BoxPlayer(const BoxPlayer&) = delete;
+  BoxPlayer& operator=(const BoxPlayer&) = delete;
+
+  std::vector<Box> boxes;
+
+  // Presses an input box's or message box's button.
+  static void Press(HWND box, int id) { ::SendMessageW(::GetDlgItem(box, id), BM_CLICK, 0, 0); }
+
+ private:
+  static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
+    if (current_ == nullptr || current_->busy_) return;
+    HWND box = nullptr;
+    ::EnumThreadWindows(
+        ::GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+          if (ClassOf(window) == L"#32770" && ::IsWindowVisible(window)) {
+            *reinterpret_cast<HWND*>(data) = window;
+            return FALSE;
+          }
+          return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&box));
+    if (box == nullptr) return;
+    current_->busy_ = true;
+    Box seen;
+    seen.caption = TextOf(box);
+    if (HWND prompt = ::GetDlgItem(box, win32::kInputBoxPromptId);
+        prompt != nullptr && ::GetDlgItem(box, win32::kInputBoxEditId) != nullptr) {
+      HWND edit = ::GetDlgItem(box, win32::kInputBoxEditId);
+      seen.text = TextOf(prompt);
+      seen.edit = TextOf(edit);
+      seen.selection = static_cast<DWORD>(::SendMessageW(edit, EM_GETSEL, 0, 0));
+      seen.limit = static_cast<int>(::SendMessageW(edit, EM_GETLIMITTEXT, 0, 0));
+    } else {
+      seen.text = TextOf(::GetDlgItem(box, 0xFFFF));
+    }
+    for (HWND child = ::GetWindow(box, GW_CHILD); child != nullptr;
+         child = ::GetWindow(child, GW_HWNDNEXT)) {
+      const LONG_PTR style = ::GetWindowLongPtrW(child, GWL_STYLE);
+      if (!(style & WS_VISIBLE)) continue;
+      if (ClassOf(child) == L"Button") ++seen.buttons;
+      if (ClassOf(child) == L"Static" && (style & SS_TYPEMASK) == SS_ICON &&
+          ::SendMessageW(child, STM_GETICON, 0, 0) != 0) {
+        seen.icon = true;
+      }
+    }
+    current_->boxes.push_back(seen);
+    current_->answer_(box, seen);
+    current_->busy_ = false;
+  }
+
+  static inline BoxPlayer* current_ = nullptr;
+  Answer answer_;
+  UINT_PTR timer_ = 0;
+  bool busy_ = false;
+};
+
+class Win32ViewsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static const bool registered = [] {
+      INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
+      ::InitCommonControlsEx(&controls);
+      win32::Form::RegisterClasses(::GetModuleHandleW(nullptr));
+      return true;
+    }();
+    (void)registered;
+    game.AddModel("male", {"grunt.pcx", "grunt_i.pcx"});
+    game.AddModel("cyborg", {"oni911.pcx"});
+    game.WriteProgramFile("botnames.dat", "Alpha\r\nBravo\r\n");
+    application = std::make_unique<win32::ApplicationWindow>(text::kApplicationTitle);
+    form6 = std::make_unique<TForm6>();
+    form5 = std::make_unique<TForm5>(game.ProgramPath(), *form6);
+    form5->Create(application->Handle());
+    form6->Create(application->Handle());
+    application->SetMainWindow(form5->Handle());
+    application->Show();
+    form5->Show();
+    Pump();
+  }
+
+  void TearDown() override {
+    form5.reset();
+    form6.reset();
+    application.reset();
+    // A quit asked for by a test is not left for the next one.
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+
+  static void Pump() { win32::Form::ProcessPendingMessages(); }
+
+  // Whether the program was asked to quit, and with which status; takes the request.
+  static std::optional<int> QuitRequested() {
+    MSG message{};
+    if (::PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+      return static_cast<int>(message.wParam);
+    }
+    return std::nullopt;
+  }
+
+  // Alt and `key` as the keyboard gives it to the window that has the focus.
+  static void PostAltKey(HWND to, wchar_t key) {
+    ::PostMessageW(to, WM_SYSCHAR, key, static_cast<LPARAM>(1) << 29);
+  }
+
+  testing::GameInstallation game;
+  std::unique_ptr<win32::ApplicationWindow> application;
+  std::unique_ptr<TForm6> form6;
+  std::unique_ptr<TForm5> form5;
+};
+
+template <std::size_t N>
+void ExpectLayout(HWND form, const std::array<layout::Control, N>& table, int first_id,
+                  const char* window) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const layout::Control& control = table[i];
+    SCOPED_TRACE(std::string(window) + " " + std::string(control.name));
+    HWND found = FindById(form, first_id + static_cast<int>(i));
+    ASSERT_NE(found, nullptr);
+    HWND parent = control.parent.empty()
+                      ? form
+                      : FindById(form, first_id + layout::IndexOf(table, control.parent));
+    EXPECT_EQ(::GetParent(found), parent);
+    const RECT rect = RectIn(found, parent);
+    EXPECT_EQ(rect.left, control.left);
+    EXPECT_EQ(rect.top, control.top);
+    EXPECT_EQ(rect.bottom - rect.top, control.height);
+    if (control.kind == layout::Kind::kLabel) {
+      // A label is as wide as its text needs, at least as the table says.
+      EXPECT_GE(rect.right - rect.left, control.width);
+    } else {
+      EXPECT_EQ(rect.right - rect.left, control.width);
+    }
+    if (control.kind != layout::Kind::kListBox && control.kind != layout::Kind::kProgressBar) {
+      EXPECT_EQ(Narrow(TextOf(found)), control.text);
+    }
+    EXPECT_EQ(::IsWindowEnabled(found) == FALSE, control.disabled);
+    EXPECT_TRUE(::IsWindowVisible(found) != FALSE);
+    if (control.kind != layout::Kind::kProgressBar) {
+      const LOGFONTW font = FontOf(found);
+      EXPECT_EQ(std::wstring(font.lfFaceName), L"Arial");
+      EXPECT_EQ(font.lfHeight, -layout::kFontPixels);
+      EXPECT_EQ(font.lfWeight >= FW_BOLD, control.bold);
+    }
+    if (control.kind == layout::Kind::kListBox) {
+      EXPECT_EQ(::SendMessageW(found, LB_GETITEMHEIGHT, 0, 0), layout::kListItemHeight);
+      EXPECT_NE(::GetWindowLongPtrW(found, GWL_STYLE) & LBS_NOINTEGRALHEIGHT, 0);
+    }
+  }
+}
+
+void ExpectFrame(HWND form, int client_width, int client_height) {
+  RECT client{};
+  ::GetClientRect(form, &client);
+  EXPECT_EQ(client.right, client_width);
+  EXPECT_EQ(client.bottom, client_height);
+  const LONG_PTR style = ::GetWindowLongPtrW(form, GWL_STYLE);
+  EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX),
+            WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX);
+  EXPECT_EQ(style & (WS_MAXIMIZEBOX | WS_THICKFRAME), 0);
+  RECT frame{};
+  ::GetWindowRect(form, &frame);
+  EXPECT_NEAR((frame.left + frame.right) / 2, ::GetSystemMetrics(SM_CXSCREEN) / 2, 1);
+  EXPECT_NEAR((frame.top + frame.bottom) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 1);
+}
+
+TEST_F(Win32ViewsTest, MainWindowIsBuiltFromItsLayoutTable) {
+  HWND main = form5->Handle();
+  EXPECT_EQ(Narrow(TextOf(main)), text::kMainWindowCaption);
+  ExpectFrame(main, layout::kMainClientWidth, layout::kMainClientHeight);
+  ExpectLayout(main, layout::kMainWindow, layout::kMainWindowFirstId, "main");
+  // Both windows belong to the application window, which carries the title.
+  EXPECT_EQ(::GetWindow(main, GW_OWNER), application->Handle());
+  EXPECT_EQ(Narrow(TextOf(application->Handle())), text::kApplicationTitle);
+  // The members are the controls of their names.
+  EXPECT_EQ(form5->ListBox2, FindById(main, layout::kMainWindowFirstId +
+                                                layout::IndexOf(layout::kMainWindow, "ListBox2")));
+  EXPECT_EQ(form5->SpeedButton5,
+            FindById(main, layout::kMainWindowFirstId +
+                               layout::IndexOf(layout::kMainWindow, "SpeedButton5")));
+}
+
+TEST_F(Win32ViewsTest, ProgressWindowIsBuiltFromItsLayoutTableAndStaysOnTop) {
+  HWND progress = form6->Handle();
+  EXPECT_EQ(Narrow(TextOf(progress)), text::kProgressWindowCaption);
+  EXPECT_FALSE(::IsWindowVisible(progress));
+  form6->ShowProgress();
+  ExpectFrame(progress, layout::kProgressClientWidth, layout::kProgressClientHeight);
+  ExpectLayout(progress, layout::kProgressWindow, layout::kProgressWindowFirstId, "progress");
+  EXPECT_NE(::GetWindowLongPtrW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+  EXPECT_EQ(::GetWindow(progress, GW_OWNER), application->Handle());
+}
+
+TEST_F(Win32ViewsTest, HintsAreTooltipsOfTheirControls) {
+  HWND tooltip = form5->Hints();
+  ASSERT_NE(tooltip, nullptr);
+  for (std::size_t i = 0; i < layout::kMainWindow.size(); ++i) {
+    const layout::Control& control = layout::kMainWindow[i];
+    SCOPED_TRACE(std::string(control.name));
+    // A control without a tool leaves the buffer as it was.
+    wchar_t text[128] = {};
+    TOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V1_SIZE;
+    tool.hwnd = form5->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(form5->Controls()[i]);
+    tool.uFlags = TTF_IDISHWND;
+    tool.lpszText = text;
+    ::SendMessageW(tooltip, TTM_GETTEXTW, 128, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(Narrow(text), control.hint);
+  }
+}
+
+TEST_F(Win32ViewsTest, StartUpListsTheModelsAndTheProfiles) {
+  const auto items = [](HWND list) {
+    std::vector<std::string> out;
+    const auto count = ::SendMessageW(list, LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < count; ++row) {
+      wchar_t item[64] = {};
+      ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(item));
+      out.push_back(Narrow(item));
+    }
+    return out;
+  };
+  EXPECT_EQ(items(form5->ListBox1), (std::vector<std::string>{"cyborg", "male"}));
+  EXPECT_EQ(items(form5->ListBox2), (std::vector<std::string>{"male", "cyborg"}));
+  EXPECT_EQ(items(form5->ListBox4), kDefaultProfiles);
+  EXPECT_EQ(form5->ProfileItems(), kDefaultProfiles);
+  EXPECT_EQ(form5->BotCountText(), "50");
+}
+
+TEST_F(Win32ViewsTest, ArrowButtonsMoveTheHighlightedModels) {
+  ::SendMessageW(form5->SpeedButton7, BM_CLICK, 0, 0);  // "<<"
+  EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCOUNT, 0, 0), 0);
+  ::SendMessageW(form5->ListBox1, LB_SETCURSEL, 1, 0);
+  ::SendMessageW(form5->SpeedButton3, BM_CLICK, 0, 0);  // ">" adds "male"
+  ::SendMessageW(form5->SpeedButton3, BM_CLICK, 0, 0);  // and not again
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
+  EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCOUNT, 0, 0), 1);
+  ::SendMessageW(form5->SpeedButton8, BM_CLICK, 0, 0);  // ">>"
+  EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCOUNT, 0, 0), 2);
+  ::SendMessageW(form5->ListBox2, LB_SETCURSEL, 0, 0);
+  ::SendMessageW(form5->SpeedButton4, BM_CLICK, 0, 0);  // "<" removes "cyborg"
+  ::SendMessageW(form5->SpeedButton4, BM_CLICK, 0, 0);  // nothing is highlighted any more
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
+  EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+TEST_F(Win32ViewsTest, SpeedButtonsNeverTakeTheKeyboard) {
+  HWND edit = win32::SpinEditBox(form5->SpinEdit1);
+  ::SetFocus(edit);
+  RECT rect{};
+  ::GetClientRect(form5->SpeedButton8, &rect);
+  const LPARAM centre = MAKELPARAM(rect.right / 2, rect.bottom / 2);
+  ::SendMessageW(form5->SpeedButton8, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  ::SendMessageW(form5->SpeedButton8, WM_LBUTTONUP, 0, centre);
+  EXPECT_EQ(::GetFocus(), edit);
+  // The click went through: ">>" selected every model.
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"cyborg", "male"}));
+  // A press released outside the button is no click.
+  ::SendMessageW(form5->SpeedButton7, WM_LBUTTONDOWN, MK_LBUTTON, centre);
+  ::SendMessageW(form5->SpeedButton7, WM_LBUTTONUP, 0, MAKELPARAM(rect.right + 20, 1));
+  EXPECT_EQ(form5->Rules().SelectedModels().size(), 2u);
+}
+
+TEST_F(Win32ViewsTest, SpinEditStepsByTenAndKeepsAnyTypedText) {
+  HWND spin = form5->SpinEdit1;
+  HWND edit = win32::SpinEditBox(spin);
+  HWND buttons = win32::SpinButtons(spin);
+  ASSERT_NE(buttons, nullptr);
+  RECT rect{};
+  ::GetClientRect(buttons, &rect);
+  const LPARAM up = MAKELPARAM(rect.right / 2, 2);
+  const LPARAM down = MAKELPARAM(rect.right / 2, rect.bottom - 2);
+  const auto click = [&](LPARAM where) {
+    ::SendMessageW(buttons, WM_LBUTTONDOWN, MK_LBUTTON, where);
+    ::SendMessageW(buttons, WM_LBUTTONUP, 0, where);
+  };
+  const auto key = [&](WPARAM vk) { ::SendMessageW(edit, WM_KEYDOWN, vk, 0); };
+
+  struct Case {
+    const wchar_t* typed;
+    std::function<void()> step;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {L"50", [&] { click(up); }, "60"},
+      {L"50", [&] { click(down); }, "40"},
+      {L"50", [&] { key(VK_UP); }, "60"},
+      {L"5", [&] { key(VK_DOWN); }, "-5"},
+      {L"garbage", [&] { click(up); }, "10"},
+      {L"2147483647", [&] { key(VK_UP); }, "2147483647"},
+      {L"-2147483648", [&] { click(down); }, "-2147483648"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Narrow(c.typed));
+    ::SetWindowTextW(edit, c.typed);
+    c.step();
+    EXPECT_EQ(Narrow(TextOf(edit)), c.expected);
+    // The spin edit's own text is the edit's, for whoever reads the control from outside.
+    EXPECT_EQ(Narrow(TextOf(spin)), c.expected);
+    EXPECT_EQ(form5->BotCountText(), c.expected);
+  }
+  // Typed text that is no number stays as typed.
+  ::SetWindowTextW(edit, L"12abc");
+  EXPECT_EQ(form5->BotCountText(), "12abc");
+  EXPECT_EQ(form5->Rules().CurrentSettings().bot_count, 0);
+}
+
+TEST_F(Win32ViewsTest, InputBoxHoldsTheDefaultSelectedAndCancelGivesItBack) {
+  game.WriteProgramFile("bots2.txt", "old");
+  BoxPlayer player([](HWND box, const BoxPlayer::Box& seen) {
+    // Cancel the prompt; confirm the overwrite warning that follows it.
+    BoxPlayer::Press(box, seen.caption == L"User Entry" ? IDCANCEL : IDOK);
+  });
+  ::SendMessageW(form5->SpeedButton1, BM_CLICK, 0, 0);
+  ASSERT_EQ(player.boxes.size(), 2u);
+  const BoxPlayer::Box& prompt = player.boxes[0];
+  EXPECT_EQ(Narrow(prompt.caption), text::kUserEntry);
+  EXPECT_EQ(Narrow(prompt.text), text::kListFilePrompt);
+  EXPECT_EQ(prompt.edit, L"bots2.txt");
+  EXPECT_EQ(prompt.selection, static_cast<DWORD>(MAKELONG(0, 9)));
+  EXPECT_EQ(prompt.limit, 255);
+  EXPECT_EQ(prompt.buttons, 2);
+  const BoxPlayer::Box& warning = player.boxes[1];
+  EXPECT_EQ(Narrow(warning.caption), text::kApplicationTitle);
+  EXPECT_EQ(Narrow(warning.text), text::kOverwriteWarning);
+  EXPECT_EQ(warning.buttons, 1);
+  EXPECT_FALSE(warning.icon);
+  EXPECT_EQ(form5->ListFileCaption(), "bots2.txt");
+}
+
+TEST_F(Win32ViewsTest, InputBoxGivesTheEditedTextOnOk) {
+  BoxPlayer player([](HWND box, const BoxPlayer::Box& seen) {
+    if (seen.caption == L"User Entry") {
+      ::SetDlgItemTextW(box, win32::kInputBoxEditId, L"C:\\lists\\names.lst");
+      BoxPlayer::Press(box, IDOK);
+    } else {
+      BoxPlayer::Press(box, IDOK);
+    }
+  });
+  ::SendMessageW(form5->SpeedButton2, BM_CLICK, 0, 0);
+  ASSERT_EQ(player.boxes.size(), 2u);
+  EXPECT_EQ(Narrow(player.boxes[0].text), text::kNamesFilePrompt);
+  EXPECT_EQ(Narrow(player.boxes[1].text), text::kMissingFileWarning);
+  EXPECT_EQ(form5->NamesFileCaption(), "names.lst");
+  EXPECT_EQ(Narrow(TextOf(form5->Panel5)), "names.lst");
+}
+
+TEST_F(Win32ViewsTest, BoxesAreCaptionedWithTheTitleAndTheErrorBoxHasTheErrorIcon) {
+  BoxPlayer player([](HWND box, const BoxPlayer::Box&) { BoxPlayer::Press(box, IDOK); });
+  form5->ShowMessage("ERROR: one\r\rtwo");
+  form5->ShowErrorBox("File not found.");
+  ASSERT_EQ(player.boxes.size(), 2u);
+  EXPECT_EQ(Narrow(player.boxes[0].caption), text::kApplicationTitle);
+  // Each CR of a notice is a line break of the box.
+  EXPECT_EQ(player.boxes[0].text, L"ERROR: one\n\ntwo");
+  EXPECT_FALSE(player.boxes[0].icon);
+  EXPECT_EQ(player.boxes[0].buttons, 1);
+  EXPECT_EQ(Narrow(player.boxes[1].caption), text::kApplicationTitle);
+  EXPECT_EQ(player.boxes[1].text, L"File not found.");
+  EXPECT_TRUE(player.boxes[1].icon);
+  EXPECT_EQ(player.boxes[1].buttons, 1);
+}
+
+TEST_F(Win32ViewsTest, AltRCreatesTheListAndGivesTheWindowBack) {
+  PostAltKey(win32::SpinEditBox(form5->SpinEdit1), L'r');
+  Pump();
+  const std::optional<std::string> list = game.ProgramFile("bots2.txt");
+  ASSERT_TRUE(list.has_value());
+  std::size_t lines = 0;
+  for (std::size_t at = list->find("\r\n"); at != std::string::npos;
+       at = list->find("\r\n", at + 2)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 50u);
+  EXPECT_EQ(list->rfind("\"gladiator.dll\" \"", 0), 0u);
+  EXPECT_FALSE(form6->IsShown());
+  EXPECT_FALSE(::IsWindowVisible(form6->Handle()));
+  EXPECT_TRUE(::IsWindowEnabled(form5->Handle()));
+  EXPECT_EQ(Narrow(TextOf(form6->Label2)), "49 of 50");
+  EXPECT_FALSE(QuitRequested().has_value());
+}
+
+TEST_F(Win32ViewsTest, CancelDuringTheFirstEventsLeavesTwoLinesAndACloseIsRefused) {
+  ::SetWindowTextW(win32::SpinEditBox(form5->SpinEdit1), L"1000000");
+  // The run handles events first after its first line: the close box of the main window is
+  // refused there, and the progress window's Cancel ends the run after the next line.
+  PostAltKey(form5->Handle(), L'R');
+  ::PostMessageW(form5->Handle(), WM_CLOSE, 0, 0);
+  ::PostMessageW(form6->SpeedButton1, BM_CLICK, 0, 0);
+  Pump();
+  const std::optional<std::string> list = game.ProgramFile("bots2.txt");
+  ASSERT_TRUE(list.has_value());
+  EXPECT_EQ(std::count(list->begin(), list->end(), '\n'), 2);
+  EXPECT_FALSE(form6->IsShown());
+  EXPECT_TRUE(::IsWindow(form6->Handle()));
+  EXPECT_TRUE(::IsWindowEnabled(form5->Handle()));
+  EXPECT_FALSE(QuitRequested().has_value());
+}
+
+TEST_F(Win32ViewsTest, ProgressWindowHidesOnCloseAndStaysShownWhenMinimised) {
+  form6->ShowProgress();
+  EXPECT_TRUE(form6->IsShown());
+  ::ShowWindow(form6->Handle(), SW_MINIMIZE);
+  EXPECT_TRUE(form6->IsShown());
+  form6->ShowProgress();
+  ::SendMessageW(form6->Handle(), WM_CLOSE, 0, 0);
+  EXPECT_FALSE(form6->IsShown());
+  EXPECT_FALSE(::IsWindowVisible(form6->Handle()));
+  EXPECT_TRUE(::IsWindow(form6->Handle()));
+  // Alt+C in the progress window is its Cancel.
+  form6->ShowProgress();
+  PostAltKey(form6->Handle(), L'c');
+  Pump();
+  EXPECT_FALSE(form6->IsShown());
+  EXPECT_FALSE(QuitRequested().has_value());
+}
+
+TEST_F(Win32ViewsTest, ProgressBarAndCounterShowThePosition) {
+  form6->ShowProgress();
+  form6->SetRange(0);
+  EXPECT_EQ(::SendMessageW(form6->ProgressBar1, PBM_GETPOS, 0, 0), 0);
+  form6->SetRange(2000000);
+  EXPECT_EQ(::SendMessageW(form6->ProgressBar1, PBM_GETRANGE, FALSE, 0), 2000000);
+  form6->ShowPosition(1500000, "1499999 of 2000000");
+  EXPECT_EQ(::SendMessageW(form6->ProgressBar1, PBM_GETPOS, 0, 0), 1500000);
+  EXPECT_EQ(Narrow(TextOf(form6->Label2)), "1499999 of 2000000");
+  // The counter label grows with its text.
+  RECT rect{};
+  ::GetWindowRect(form6->Label2, &rect);
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(form6->Label2, WM_GETFONT, 0, 0));
+  EXPECT_GE(rect.right - rect.left, win32::TextWidth(font, L"1499999 of 2000000"));
+}
+
+TEST_F(Win32ViewsTest, AltCClosesTheMainWindowWhichEndsTheProgram) {
+  PostAltKey(form5->Handle(), L'C');
+  Pump();
+  Pump();
+  EXPECT_EQ(QuitRequested(), std::optional<int>(0));
+}
+
+TEST_F(Win32ViewsTest, MainWindowIsDisabledOnlyDuringARun) {
+  EXPECT_TRUE(form5->MainEnabled());
+  form5->EnableMain(false);
+  EXPECT_FALSE(::IsWindowEnabled(form5->Handle()));
+  // A disabled window takes no accelerator.
+  PostAltKey(form5->Handle(), L'c');
+  Pump();
+  EXPECT_FALSE(QuitRequested().has_value());
+  form5->EnableMain(true);
+  EXPECT_TRUE(form5->MainEnabled());
+}
+
+TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder) {
+  HWND edit = win32::SpinEditBox(form5->SpinEdit1);
+  ::SetFocus(form5->SpinEdit1);
+  EXPECT_EQ(::GetFocus(), edit);
+  const auto tab = [] {
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, VK_TAB, 0);
+    Pump();
+    return ::GetFocus();
+  };
+  EXPECT_EQ(tab(), form5->ListBox1);
+  EXPECT_EQ(tab(), form5->ListBox2);
+  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again.
+  EXPECT_EQ(tab(), edit);
+}
+
+TEST_F(Win32ViewsTest, MinimisingTheMainWindowMinimisesTheProgram) {
+  ::SendMessageW(form5->Handle(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(::IsIconic(application->Handle()));
+  EXPECT_FALSE(::IsWindowVisible(form5->Handle()));
+  // As the task bar restores it.
+  ::SendMessageW(application->Handle(), WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(::IsWindowVisible(form5->Handle()));
+  EXPECT_FALSE(::IsIconic(form5->Handle()));
+}
+
+// The end of the session stops a run (the earlier list stays as it was) and ends the program
+// with the status of a termination request. The stop is for the whole process, so it runs in
+// a process of its own.
+TEST_F(Win32ViewsTest, EndOfSessionDuringARunLeavesTheEarlierListAndEndsTheProgram) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        game.WriteProgramFile("bots2.txt", "earlier");
+        ::SetWindowTextW(win32::SpinEditBox(form5->SpinEdit1), L"1000000");
+        PostAltKey(form5->Handle(), L'r');
+        ::PostMessageW(form5->Handle(), WM_QUERYENDSESSION, 0, 0);
+        // Were the end of the session not to stop the run, these would end it after two
+        // lines, and the program with status 0.
+        ::PostMessageW(form6->SpeedButton1, BM_CLICK, 0, 0);
+        ::PostMessageW(form5->Handle(), WM_CLOSE, 0, 0);
+        const int status = win32::Form::RunMessageLoop();
+        std::exit(game.ProgramFile("bots2.txt") == std::optional<std::string>("earlier") &&
+                          game.ProgramDirEntries() ==
+                              std::set<std::string>{"botnames.dat", "bots2.txt"}
+                      ? status
+                      : 1);
+      },
+      ::testing::ExitedWithCode(128 + 15), "");
+}
+
+}  // namespace
+}  // namespace yarrowin::ui

@@ -1,0 +1,222 @@
+#include "ui/win32/form.h"
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "generator/ansi_text.h"
+#include "generator/platform.h"
+#include "ui/logic/error_report.h"
+#include "ui/logic/texts.h"
+#include "ui/win32/controls.h"
+#include "ui/win32/dialogs.h"
+
+namespace yarrowin::ui::win32 {
+
+namespace {
+
+// A single, non-sizable border; system menu and minimise box, no maximise box.
+constexpr DWORD kFormStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+bool busy_pointer = false;
+// The status the program ends with once Quit was called.
+std::optional<int> quit_status;
+
+Form* FormOf(HWND window) {
+  if (window == nullptr) return nullptr;
+  wchar_t name[32] = {};
+  ::GetClassNameW(window, name, 32);
+  if (std::wstring_view(name) != kFormClass) return nullptr;
+  return reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+}
+
+}  // namespace
+
+Form::~Form() {
+  if (window_ != nullptr && ::IsWindow(window_)) ::DestroyWindow(window_);
+}
+
+void Form::RegisterClasses(HINSTANCE instance) {
+  WNDCLASSEXW form{};
+  form.cbSize = sizeof form;
+  form.lpfnWndProc = WindowProc;
+  form.hInstance = instance;
+  form.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+  form.hIconSm = form.hIcon;
+  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  form.lpszClassName = kFormClass;
+  ::RegisterClassExW(&form);
+  RegisterControlClasses(instance);
+}
+
+void Form::CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
+                      std::span<const layout::Control> table, int first_id) {
+  const SIZE size = WindowSizeFor(kFormStyle, ex_style, width, height);
+  const std::wstring title = platform::Widen(caption);
+  window_ = ::CreateWindowExW(ex_style, kFormClass, title.c_str(), kFormStyle, CW_USEDEFAULT,
+                              CW_USEDEFAULT, size.cx, size.cy, owner, nullptr,
+                              ::GetModuleHandleW(nullptr), this);
+  if (window_ == nullptr) throw std::runtime_error("The window could not be created");
+  ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Regular()), FALSE);
+  tooltip_ = MakeTooltip(window_);
+  table_ = table;
+  controls_ = BuildControls(table, first_id, window_, fonts_, tooltip_);
+  CentreOnScreen(window_);
+}
+
+HWND Form::ControlNamed(std::string_view name) const {
+  for (std::size_t i = 0; i < table_.size() && i < controls_.size(); ++i) {
+    if (table_[i].name == name) return controls_[i];
+  }
+  return nullptr;
+}
+
+LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_ACTIVATE) {
+    // The keyboard goes back to where it was when the window was last active.
+    if (LOWORD(wparam) == WA_INACTIVE) {
+      HWND focus = ::GetFocus();
+      if (focus != nullptr && ::IsChild(window_, focus)) last_focus_ = focus;
+    } else if (HIWORD(wparam) == 0) {
+      HWND target = FocusTarget();
+      ::SetFocus(target != nullptr ? target : window_);
+      return 0;
+    }
+  }
+  return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+namespace {
+
+bool TakesFocus(HWND control) {
+  return control != nullptr && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) != 0 &&
+         ::IsWindowEnabled(control) && ::IsWindowVisible(control);
+}
+
+}  // namespace
+
+HWND Form::FocusTarget() const {
+  if (last_focus_ != nullptr && ::IsWindow(last_focus_) && ::IsWindowEnabled(last_focus_)) {
+    return last_focus_;
+  }
+  for (HWND control : controls_) {
+    if (TakesFocus(control)) return control;
+  }
+  return nullptr;
+}
+
+HWND Form::NextTabStop(HWND from, bool backwards) const {
+  const auto count = static_cast<std::ptrdiff_t>(controls_.size());
+  // The control that holds `from` (a spin edit holds its edit box): the last in the table of
+  // those that are it or hold it, as the table lists a parent before its children.
+  std::ptrdiff_t at = -1;
+  for (std::ptrdiff_t i = 0; i < count; ++i) {
+    HWND control = controls_[static_cast<std::size_t>(i)];
+    if (control == from || ::IsChild(control, from)) at = i;
+  }
+  for (std::ptrdiff_t step = 1; step <= count; ++step) {
+    std::ptrdiff_t i = backwards ? at - step : at + step;
+    i = ((i % count) + count) % count;
+    if (TakesFocus(controls_[static_cast<std::size_t>(i)])) {
+      return controls_[static_cast<std::size_t>(i)];
+    }
+  }
+  return nullptr;
+}
+
+LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    auto* form = static_cast<Form*>(create->lpCreateParams);
+    form->window_ = window;
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+  }
+  Form* form = reinterpret_cast<Form*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_SETCURSOR && busy_pointer) {
+    ::SetCursor(::LoadCursorW(nullptr, IDC_WAIT));
+    return TRUE;
+  }
+  if (message == WM_NCDESTROY) {
+    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    if (form != nullptr) form->window_ = nullptr;
+    return ::DefWindowProcW(window, message, wparam, lparam);
+  }
+  if (form == nullptr) return ::DefWindowProcW(window, message, wparam, lparam);
+  // Nothing may unwind through the system's frames: what a handler lets escape is shown in
+  // the error box, as any failure that reaches the top of a handler is.
+  try {
+    return form->Message(message, wparam, lparam);
+  } catch (...) {
+    const std::string text = ErrorReportText(std::current_exception());
+    ShowMessageBox(window, platform::Widen(text::kApplicationTitle), platform::Widen(text), true);
+    return 0;
+  }
+}
+
+bool Form::TranslateAccelerator(const MSG& message) {
+  if (message.message != WM_SYSCHAR) return false;
+  Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr || !::IsWindowEnabled(form->window_)) return false;
+  HWND button =
+      FindAccelerator(form->table_, form->controls_, static_cast<wchar_t>(message.wParam));
+  if (button == nullptr) return false;
+  ::SendMessageW(button, BM_CLICK, 0, 0);
+  return true;
+}
+
+bool Form::TranslateTab(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+  Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr) return false;
+  HWND focus = ::GetFocus();
+  // Tab and Shift+Tab move the keyboard through the controls in table order.
+  HWND next = form->NextTabStop(focus, (::GetKeyState(VK_SHIFT) & 0x8000) != 0);
+  if (next != nullptr) ::SetFocus(next);
+  return true;
+}
+
+void Form::Dispatch(MSG& message) {
+  if (TranslateAccelerator(message) || TranslateTab(message)) return;
+  ::TranslateMessage(&message);
+  ::DispatchMessageW(&message);
+}
+
+int Form::RunMessageLoop() {
+  MSG message{};
+  while (!quit_status) {
+    const BOOL got = ::GetMessageW(&message, nullptr, 0, 0);
+    if (got == 0 || got == -1) return static_cast<int>(message.wParam);
+    Dispatch(message);
+  }
+  return *quit_status;
+}
+
+void Form::Quit(int status) {
+  quit_status = status;
+  ::PostQuitMessage(status);
+}
+
+void Form::ProcessPendingMessages() {
+  MSG message{};
+  while (!quit_status && ::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (message.message == WM_QUIT) {
+      ::PostQuitMessage(static_cast<int>(message.wParam));
+      return;
+    }
+    Dispatch(message);
+    // A stop asked for by the end of the session ends the run before anything else is
+    // handled, so the session's end finds the run over.
+    if (platform::StopRequested() != 0) return;
+  }
+}
+
+void Form::SetBusy(bool busy) {
+  busy_pointer = busy;
+  // The pointer changes at once, not only when it next moves.
+  ::SetCursor(::LoadCursorW(nullptr, busy ? IDC_WAIT : IDC_ARROW));
+}
+
+}  // namespace yarrowin::ui::win32

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the two windows have in common: a top-level window of a single, non-sizable border
+// with system menu and minimise box, built from a layout table, its accelerators, the busy
+// pointer, and the thread's message loop.
+
+#include <windows.h>
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ui/logic/layout.h"
+#include "ui/win32/window_style.h"
+
+namespace yarrowin::ui::win32 {
+
+/// The window class of both windows.
+inline constexpr wchar_t kFormClass[] = L"YarrowinForm";
+
+/// A top-level window with the controls of one layout table.
+class Form {
+ public:
+  /// The window's object; no window exists before CreateForm.
+  Form() = default;
+  /// Destroys the window if it still exists.
+  virtual ~Form();
+  Form(const Form&) = delete;
+  Form& operator=(const Form&) = delete;
+
+  /// The window, null before Create.
+  HWND Handle() const { return window_; }
+  /// The windows of the table's controls, in table order (control i has the id first + i).
+  const std::vector<HWND>& Controls() const { return controls_; }
+  /// The tooltip control that shows the controls' hints.
+  HWND Hints() const { return tooltip_; }
+
+  /// Registers the window classes of the forms and their controls; once, before any window.
+  static void RegisterClasses(HINSTANCE instance);
+  /// Runs the message loop until the program is asked to quit; returns the exit status.
+  static int RunMessageLoop();
+  /// Handles the messages that are pending, then returns. A request to quit found among them
+  /// is left for the message loop.
+  static void ProcessPendingMessages();
+  /// Ends the program at once with `status`: the message loop returns it without handling
+  /// any message still pending.
+  static void Quit(int status);
+  /// Shows the busy pointer over every window of the program, or the normal one again.
+  static void SetBusy(bool busy);
+
+ protected:
+  /// Creates the window, hidden, owned by `owner`, with a client area of `width` by `height`
+  /// and the controls of `table` (ids from `first_id`).
+  void CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
+                  std::span<const layout::Control> table, int first_id);
+  /// The window of the control called `name` in the table.
+  HWND ControlNamed(std::string_view name) const;
+  /// Handles one message of the window; the default passes it to the system.
+  virtual LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam);
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  static bool TranslateAccelerator(const MSG& message);
+  static bool TranslateTab(const MSG& message);
+  // The control that takes the keyboard: the one that had it last, or the first in tab order.
+  HWND FocusTarget() const;
+  // The next (or previous) control in tab order after `from`.
+  HWND NextTabStop(HWND from, bool backwards) const;
+  static void Dispatch(MSG& message);
+
+  HWND window_ = nullptr;
+  HWND tooltip_ = nullptr;
+  Fonts fonts_;
+  std::span<const layout::Control> table_;
+  std::vector<HWND> controls_;
+  HWND last_focus_ = nullptr;
+};
+
+}  // namespace yarrowin::ui::win32

@@ -1,0 +1,89 @@
+#include "ui/win32/window_style.h"
+
+#include "generator/ansi_text.h"
+
+namespace yarrowin::ui::win32 {
+
+namespace {
+
+HFONT MakeFont(int weight) {
+  const std::wstring face = platform::Widen(layout::kFontFace);
+  // A negative height asks for the character height, as a font of 8 points at 96 pixels per
+  // inch has it, rather than the cell height.
+  return ::CreateFontW(-layout::kFontPixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+}  // namespace
+
+Fonts::Fonts() : regular_(MakeFont(FW_NORMAL)), bold_(MakeFont(FW_BOLD)) {}
+
+Fonts::~Fonts() {
+  ::DeleteObject(regular_);
+  ::DeleteObject(bold_);
+}
+
+RECT DrawBevel(HDC dc, RECT rect, layout::Bevel bevel) {
+  switch (bevel) {
+    case layout::Bevel::kNone:
+      break;
+    case layout::Bevel::kLowered:
+      ::DrawEdge(dc, &rect, BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+      break;
+    case layout::Bevel::kLoweredOuterRaisedInner:
+      ::DrawEdge(dc, &rect, BDR_SUNKENOUTER | BDR_RAISEDINNER, BF_RECT | BF_ADJUST);
+      break;
+  }
+  return rect;
+}
+
+void DrawGroupBox(HDC dc, const RECT& rect, const std::wstring& caption, HFONT font) {
+  const HGDIOBJ old_font = ::SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  ::GetTextMetricsW(dc, &metrics);
+  RECT frame = rect;
+  frame.top += metrics.tmHeight / 2;
+  ::DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+  if (!caption.empty()) {
+    RECT text{8, 0, 8, metrics.tmHeight};
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+                DT_SINGLELINE | DT_NOPREFIX | DT_CALCRECT);
+    // The caption stands on the window colour, cutting the frame's top line.
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, ::GetSysColor(COLOR_BTNFACE));
+    ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+    ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text,
+                DT_SINGLELINE | DT_NOPREFIX);
+  }
+  ::SelectObject(dc, old_font);
+}
+
+int TextWidth(HFONT font, const std::wstring& text) {
+  if (text.empty()) return 0;
+  HDC dc = ::GetDC(nullptr);
+  const HGDIOBJ old_font = ::SelectObject(dc, font);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old_font);
+  ::ReleaseDC(nullptr, dc);
+  return size.cx;
+}
+
+SIZE WindowSizeFor(DWORD style, DWORD ex_style, int width, int height) {
+  RECT rect{0, 0, width, height};
+  ::AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void CentreOnScreen(HWND window) {
+  RECT frame{};
+  ::GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left;
+  const int height = frame.bottom - frame.top;
+  const int left = (::GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (::GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  ::SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace yarrowin::ui::win32

@@ -1,0 +1,52 @@
+#pragma once
+
+// The look both windows share: the window font, the bevels of panels and plates, the frame of
+// a group box, and the placement of a top-level window.
+
+#include <windows.h>
+
+#include <string>
+
+#include "ui/logic/layout.h"
+
+namespace yarrowin::ui::win32 {
+
+/// The window font and its bold face, made once for the life of a window.
+class Fonts {
+ public:
+  /// Arial, layout::kFontPixels high, default character set; Windows maps the face to a font
+  /// it has when Arial is missing.
+  Fonts();
+  /// Deletes both fonts; no window may use them any more.
+  ~Fonts();
+  Fonts(const Fonts&) = delete;
+  Fonts& operator=(const Fonts&) = delete;
+
+  /// The regular window font.
+  HFONT Regular() const { return regular_; }
+  /// The bold window font of the group box captions and the arrow buttons.
+  HFONT Bold() const { return bold_; }
+
+ private:
+  HFONT regular_;
+  HFONT bold_;
+};
+
+/// Draws `bevel` along the inside of `rect` and returns the rectangle within it.
+RECT DrawBevel(HDC dc, RECT rect, layout::Bevel bevel);
+
+/// Draws a group box: an etched frame from the middle of the caption's height down, and the
+/// caption in `font` on the frame near its left end.
+void DrawGroupBox(HDC dc, const RECT& rect, const std::wstring& caption, HFONT font);
+
+/// The width in pixels of one line of `text` in `font`, every character drawn as it is.
+int TextWidth(HFONT font, const std::wstring& text);
+
+/// The outer size of a top-level window of `style` and `ex_style` with a client area of
+/// `width` by `height`.
+SIZE WindowSizeFor(DWORD style, DWORD ex_style, int width, int height);
+
+/// Moves `window` so that it stands centred on the screen.
+void CentreOnScreen(HWND window);
+
+}  // namespace yarrowin::ui::win32
