@@ -8,8 +8,9 @@
 #
 # Builds the release program, places it in a fresh demo installation, starts it under its own
 # Xvfb and drives it with xdotool as a user would: the main window as it first shows, the
-# tooltip of a model while the pointer rests on its entry, then a run of tens of millions of bots so the progress window stays up long enough to be captured,
-# cancelled once the picture is taken. No window manager runs, so the pictures show the
+# tooltip of a model while the pointer rests on its entry, then a run of tens of millions of
+# bots so the progress window stays up long enough to be captured, cancelled once the picture
+# is taken. No window manager runs, so the pictures show the
 # client areas without title bars.
 set -euo pipefail
 cd "$(dirname "$0")/.."
