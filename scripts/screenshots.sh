@@ -3,7 +3,8 @@
 #
 #   scripts/screenshots.sh          writes docs/main-window.png, docs/model-tooltip.png and
 #                                   docs/progress-window.png
-#   scripts/screenshots.sh windows  writes docs/win32-main-window.png and
+#   scripts/screenshots.sh windows  writes docs/win32-main-window.png,
+#                                   docs/win32-model-tooltip.png and
 #                                   docs/win32-progress-window.png (yarrowin.exe under wine)
 #
 # Builds the release program, places it in a fresh demo installation, starts it under its own
@@ -82,6 +83,23 @@ windows_screenshots() {
   sleep 1
   capture "$main" docs/win32-main-window.png
 
+  # The pointer rests on "male", the fourth entry of ListBox1 (id 1011; rows 14 pixels high),
+  # until its tooltip, a popup window of its own, shows over the main window.
+  local x y
+  read -r x y < <(probe screen "$caption" 1011 30 49)
+  xdotool mousemove $((x - 4)) $((y - 6))
+  sleep 0.3
+  xdotool mousemove "$x" "$y"
+  sleep 2
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+    -define png:exclude-chunks=date,time png:docs/win32-model-tooltip.png
+  xdotool mousemove 0 0
+  # The picture must show more than the main window alone.
+  [ "$(compare -metric AE docs/win32-main-window.png docs/win32-model-tooltip.png null: 2>&1)" != 0 ] ||
+    fail "the model tooltip did not show"
+
   # A run long enough to be caught: the count typed into SpinEdit1, then Create List.
   probe settext "$caption" 1003 50000000
   wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
@@ -99,7 +117,7 @@ windows_screenshots() {
   exited() { ! kill -0 "$app_pid" 2>/dev/null; }
   wait_for 30 "the program to exit" exited
   app_pid=''
-  identify docs/win32-main-window.png docs/win32-progress-window.png
+  identify docs/win32-main-window.png docs/win32-model-tooltip.png docs/win32-progress-window.png
 }
 
 demo="$work/game"
