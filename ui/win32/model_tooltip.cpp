@@ -97,8 +97,8 @@ void ModelTooltip::Show(const ModelPreview& preview, HWND list, int row, POINT p
 
   const SIZE picture = PictureSize();
   const int gap = picture.cy > 0 ? kMargin : 0;
-  RECT frame{0, 0, 2 * kMargin + std::max<int>(picture.cx, text_size_.cx),
-             2 * kMargin + picture.cy + gap + text_size_.cy};
+  content_width_ = std::max<int>(picture.cx, text_size_.cx);
+  RECT frame{0, 0, 2 * kMargin + content_width_, 2 * kMargin + picture.cy + gap + text_size_.cy};
   ::AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
@@ -141,7 +141,8 @@ void ModelTooltip::Paint(HDC dc) const {
     info.bmiHeader.biCompression = BI_RGB;
     // Each pixel becomes a block where the picture is enlarged.
     ::SetStretchBltMode(dc, COLORONCOLOR);
-    ::StretchDIBits(dc, kMargin, kMargin, picture.cx, picture.cy, 0, 0, picture_width_,
+    const POINT origin = PictureOrigin();
+    ::StretchDIBits(dc, origin.x, origin.y, picture.cx, picture.cy, 0, 0, picture_width_,
                     picture_height_, picture_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
   const int top = kMargin + (picture.cy > 0 ? picture.cy + kMargin : 0);

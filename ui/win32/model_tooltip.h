@@ -48,8 +48,10 @@ class ModelTooltip {
   const std::wstring& Text() const { return text_; }
   /// The picture's size as drawn (zoom applied); 0 x 0 without a picture.
   SIZE PictureSize() const { return {picture_width_ * zoom_, picture_height_ * zoom_}; }
-  /// Where the picture is drawn in the popup's client area.
-  POINT PictureOrigin() const { return {kMargin, kMargin}; }
+  /// Where the picture is drawn in the popup's client area: centred above the text.
+  POINT PictureOrigin() const {
+    return {kMargin + (content_width_ - PictureSize().cx) / 2, kMargin};
+  }
 
   /// How long a tooltip stays up while the pointer rests, in milliseconds.
   static constexpr UINT kShownFor = 10000;
@@ -76,6 +78,7 @@ class ModelTooltip {
   int picture_height_ = 0;
   int zoom_ = 1;
   SIZE text_size_{};
+  int content_width_ = 0;  // the wider of the picture and the text
 
   HWND shown_list_ = nullptr;
   int shown_row_ = -1;
