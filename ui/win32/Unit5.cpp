@@ -164,6 +164,10 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   return Form::Message(message, wparam, lparam);
 }
 
+void TForm5::Queued(const MSG& message) {
+  if (model_tip_) model_tip_->Watch(message);
+}
+
 void TForm5::FormShow() { rules_.FormShow(); }
 
 void TForm5::SpeedButton8Click() { rules_.SpeedButton8Click(); }

@@ -99,6 +99,7 @@ class TForm5 final : public win32::Form, public MainView {
 
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void Queued(const MSG& message) override;
 
   // Event handlers: each reads what its rule needs from the controls and hands it over; the
   // rules report whatever goes wrong.

@@ -1,6 +1,5 @@
 #include "ui/win32/model_tooltip.h"
 
-#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
@@ -13,10 +12,7 @@ namespace yarrowin::ui::win32 {
 
 namespace {
 
-constexpr UINT_PTR kSubclassId = 7;
 constexpr UINT_PTR kHideTimer = 1;
-// Asks the popup to hide from where it cannot hide at once (inside the keyboard hook).
-constexpr UINT kHideMessage = WM_APP + 1;
 constexpr UINT kTextFormat = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
 
 void RegisterTipClass() {
@@ -59,16 +55,7 @@ ModelTooltip::ModelTooltip(HWND owner, HFONT font, PreviewSource source)
 }
 
 ModelTooltip::~ModelTooltip() {
-  Hide();
-  for (HWND list : lists_) {
-    if (::IsWindow(list)) ::RemoveWindowSubclass(list, ListProc, kSubclassId);
-  }
   if (::IsWindow(window_)) ::DestroyWindow(window_);
-}
-
-void ModelTooltip::Attach(HWND list) {
-  lists_.push_back(list);
-  ::SetWindowSubclass(list, ListProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this));
 }
 
 void ModelTooltip::Show(const ModelPreview& preview, HWND list, int row, POINT pointer) {
@@ -108,21 +95,10 @@ void ModelTooltip::Show(const ModelPreview& preview, HWND list, int row, POINT p
   ::InvalidateRect(window_, nullptr, TRUE);
   shown_list_ = list;
   shown_row_ = row;
-  // Every message the program takes from its queue passes the hook while the tip is up, so
-  // that a key press takes it away wherever the keyboard is, as it takes a tooltip away.
-  if (key_hook_ == nullptr) {
-    hooked_ = this;
-    key_hook_ = ::SetWindowsHookExW(WH_GETMESSAGE, KeyHook, nullptr, ::GetCurrentThreadId());
-  }
   ::SetTimer(window_, kHideTimer, kShownFor, nullptr);
 }
 
 void ModelTooltip::Hide() {
-  if (key_hook_ != nullptr) {
-    ::UnhookWindowsHookEx(key_hook_);
-    key_hook_ = nullptr;
-    hooked_ = nullptr;
-  }
   ::KillTimer(window_, kHideTimer);
   shown_list_ = nullptr;
   shown_row_ = -1;
@@ -171,7 +147,29 @@ void ModelTooltip::Hover(HWND list, POINT client) {
   Show(*preview, list, row, pointer);
 }
 
-LRESULT ModelTooltip::ListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam) {
+void ModelTooltip::Watch(const MSG& message) {
+  switch (message.message) {
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+      // Wherever the keyboard is, as a key press takes a tooltip away.
+      if (!IsModifier(message.wParam)) Hide();
+      return;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_MOUSEWHEEL:
+      Hide();
+      return;
+    default:
+      break;
+  }
+  if (std::find(lists_.begin(), lists_.end(), message.hwnd) != lists_.end()) {
+    ListMessage(message.hwnd, message.message, message.lParam);
+  }
+}
+
+void ModelTooltip::ListMessage(HWND list, UINT message, LPARAM lparam) {
   switch (message) {
     case WM_MOUSEMOVE: {
       const POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
@@ -193,26 +191,9 @@ LRESULT ModelTooltip::ListMessage(HWND list, UINT message, WPARAM wparam, LPARAM
       tracking_ = false;
       Hide();
       break;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_MOUSEWHEEL:
-    case WM_KILLFOCUS:
-      Hide();
-      break;
-    case WM_NCDESTROY:
-      ::RemoveWindowSubclass(list, ListProc, kSubclassId);
-      lists_.erase(std::remove(lists_.begin(), lists_.end(), list), lists_.end());
-      break;
     default:
       break;
   }
-  return ::DefSubclassProc(list, message, wparam, lparam);
-}
-
-LRESULT CALLBACK ModelTooltip::ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
-                                        UINT_PTR /*id*/, DWORD_PTR data) {
-  return reinterpret_cast<ModelTooltip*>(data)->ListMessage(list, message, wparam, lparam);
 }
 
 LRESULT CALLBACK ModelTooltip::TipProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -229,9 +210,6 @@ LRESULT CALLBACK ModelTooltip::TipProc(HWND window, UINT message, WPARAM wparam,
       case WM_TIMER:
         if (wparam == kHideTimer) tip->Hide();
         return 0;
-      case kHideMessage:
-        tip->Hide();
-        return 0;
       case WM_MOUSEACTIVATE:
         return MA_NOACTIVATE;
       case WM_NCDESTROY:
@@ -242,17 +220,6 @@ LRESULT CALLBACK ModelTooltip::TipProc(HWND window, UINT message, WPARAM wparam,
     }
   }
   return ::DefWindowProcW(window, message, wparam, lparam);
-}
-
-LRESULT CALLBACK ModelTooltip::KeyHook(int code, WPARAM wparam, LPARAM lparam) {
-  if (code == HC_ACTION && wparam == PM_REMOVE && hooked_ != nullptr) {
-    const auto* message = reinterpret_cast<const MSG*>(lparam);
-    if ((message->message == WM_KEYDOWN || message->message == WM_SYSKEYDOWN) &&
-        !IsModifier(message->wParam)) {
-      ::PostMessageW(hooked_->window_, kHideMessage, 0, 0);
-    }
-  }
-  return ::CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
 }  // namespace yarrowin::ui::win32

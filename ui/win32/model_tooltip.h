@@ -19,7 +19,9 @@ inline constexpr wchar_t kModelTipClass[] = L"YarrowinModelTip";
 /// The tooltip of the model lists: a small popup window of its own with the model's picture
 /// above its line of text, shown when the pointer rests on an entry of an attached list box.
 /// It goes as tooltips do: when the pointer leaves the list or moves off the entry, at a key
-/// press, a click or a turn of the wheel, and after a while.
+/// press, a click or a turn of the wheel, and after a while. It learns of all this from the
+/// messages its window's message loop hands to Watch, so the lists themselves are left as
+/// they are (filling a list with thousands of models costs nothing more).
 class ModelTooltip {
  public:
   /// What the entry `row` of `list` shows; null for nothing.
@@ -27,13 +29,15 @@ class ModelTooltip {
 
   /// A hidden tooltip over the windows of `owner`, drawing its text in `font`.
   ModelTooltip(HWND owner, HFONT font, PreviewSource source);
-  /// Lets go of the attached lists and destroys the popup.
+  /// Destroys the popup.
   ~ModelTooltip();
   ModelTooltip(const ModelTooltip&) = delete;
   ModelTooltip& operator=(const ModelTooltip&) = delete;
 
   /// Follows the pointer over the list box `list`.
-  void Attach(HWND list);
+  void Attach(HWND list) { lists_.push_back(list); }
+  /// Looks at a message the message loop took from the queue, before it is handled.
+  void Watch(const MSG& message);
   /// Shows `preview` for the entry `row` of `list`, beside the pointer at `pointer` (screen
   /// coordinates).
   void Show(const ModelPreview& preview, HWND list, int row, POINT pointer);
@@ -59,11 +63,8 @@ class ModelTooltip {
  private:
   static constexpr int kMargin = 4;
 
-  static LRESULT CALLBACK ListProc(HWND list, UINT message, WPARAM wparam, LPARAM lparam,
-                                   UINT_PTR id, DWORD_PTR data);
   static LRESULT CALLBACK TipProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-  static LRESULT CALLBACK KeyHook(int code, WPARAM wparam, LPARAM lparam);
-  LRESULT ListMessage(HWND list, UINT message, WPARAM wparam, LPARAM lparam);
+  void ListMessage(HWND list, UINT message, LPARAM lparam);
   void Paint(HDC dc) const;
   void Hover(HWND list, POINT client);
 
@@ -83,8 +84,6 @@ class ModelTooltip {
   HWND shown_list_ = nullptr;
   int shown_row_ = -1;
   bool tracking_ = false;
-  HHOOK key_hook_ = nullptr;
-  static inline ModelTooltip* hooked_ = nullptr;
 };
 
 }  // namespace yarrowin::ui::win32

@@ -82,12 +82,18 @@ class Win32ModelTooltipTest : public ::testing::Test {
     return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
   }
 
+  // The queue brings `message` for `window`, and the program handles what is pending.
+  static void Queue(HWND window, UINT message, WPARAM wparam, POINT at) {
+    ::PostMessageW(window, message, wparam, MAKELPARAM(at.x, at.y));
+    Pump();
+  }
+
   // The pointer goes to `at` (client coordinates of `list`), as the mouse moves it.
   static void MoveTo(HWND list, POINT at) {
     POINT screen = at;
     ::ClientToScreen(list, &screen);
     ::SetCursorPos(screen.x, screen.y);
-    ::SendMessageW(list, WM_MOUSEMOVE, 0, MAKELPARAM(at.x, at.y));
+    Queue(list, WM_MOUSEMOVE, 0, at);
   }
 
   // The pointer moves onto the entry `model` and rests there.
@@ -96,7 +102,7 @@ class Win32ModelTooltipTest : public ::testing::Test {
     if (row < 0) return false;
     const POINT at = Centre(list, row);
     MoveTo(list, at);
-    ::SendMessageW(list, WM_MOUSEHOVER, 0, MAKELPARAM(at.x, at.y));
+    Queue(list, WM_MOUSEHOVER, 0, at);
     return true;
   }
 
@@ -126,7 +132,7 @@ TEST_F(Win32ModelTooltipTest, UsableModelShowsItsIconEnlargedAndItsSkinCount) {
       EXPECT_EQ(got, RGB(want.r, want.g, want.b)) << p.x << "," << p.y;
     }
     ::ReleaseDC(Tip().Handle(), dc);
-    ::SendMessageW(list, WM_MOUSELEAVE, 0, 0);
+    Queue(list, WM_MOUSELEAVE, 0, {});
     EXPECT_FALSE(Tip().Shown());
   }
 }
@@ -176,7 +182,7 @@ TEST_F(Win32ModelTooltipTest, GoesAwayAsTooltipsDo) {
 
   // The pointer leaves the list.
   ASSERT_TRUE(RestOn(list, "male"));
-  ::SendMessageW(list, WM_MOUSELEAVE, 0, 0);
+  Queue(list, WM_MOUSELEAVE, 0, {});
   EXPECT_FALSE(Tip().Shown());
 
   // A key press, wherever the keyboard is; a modifier alone does not count.
@@ -190,10 +196,16 @@ TEST_F(Win32ModelTooltipTest, GoesAwayAsTooltipsDo) {
   Pump();
   EXPECT_FALSE(Tip().Shown());
 
+  // Alt and a letter, as the accelerators take them.
+  ASSERT_TRUE(RestOn(list, "male"));
+  ::PostMessageW(list, WM_SYSKEYDOWN, 'X', static_cast<LPARAM>(1) << 29);
+  Pump();
+  EXPECT_FALSE(Tip().Shown());
+
   // A click.
   ASSERT_TRUE(RestOn(list, "male"));
-  ::SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(male.x, male.y));
-  ::SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(male.x, male.y));
+  Queue(list, WM_LBUTTONDOWN, MK_LBUTTON, male);
+  Queue(list, WM_LBUTTONUP, 0, male);
   EXPECT_FALSE(Tip().Shown());
 
   // Resting below the last entry shows nothing and takes a tip away.
@@ -202,13 +214,13 @@ TEST_F(Win32ModelTooltipTest, GoesAwayAsTooltipsDo) {
   ::GetClientRect(list, &client);
   const POINT below{5, client.bottom - 2};
   MoveTo(list, below);
-  ::SendMessageW(list, WM_MOUSEHOVER, 0, MAKELPARAM(below.x, below.y));
+  Queue(list, WM_MOUSEHOVER, 0, below);
   EXPECT_FALSE(Tip().Shown());
 }
 
 TEST_F(Win32ModelTooltipTest, ReadOnTheFirstRestAndKeptAfterwards) {
   ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
-  ::SendMessageW(form5->ListBox1, WM_MOUSELEAVE, 0, 0);
+  Queue(form5->ListBox1, WM_MOUSELEAVE, 0, {});
   std::filesystem::remove_all(game.ModelPath("male"));
   ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
   EXPECT_EQ(Narrow(Tip().Text()), "male: 2 skins (brute, scout)");
