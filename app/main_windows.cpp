@@ -1,16 +1,20 @@
-// Start-up on Windows: the application window titled "Yarrowin", the main window created
-// first, the progress window created hidden, then the message loop until the main window is
-// closed.
+// Start-up on Windows: with arguments, the command line, writing to the console the program
+// was started from; without, the application window titled "Yarrowin", the main window
+// created first, the progress window created hidden, then the message loop until the main
+// window is closed.
 
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "generator/ansi_text.h"
 #include "generator/platform.h"
+#include "ui/cli/command_line.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
@@ -20,6 +24,42 @@
 #include "ui/win32/form.h"
 
 namespace {
+
+// Whether a standard stream was given to the program (a file or pipe it was redirected to,
+// or a console).
+bool StreamGiven(DWORD which) {
+  const HANDLE handle = ::GetStdHandle(which);
+  return handle != nullptr && handle != INVALID_HANDLE_VALUE &&
+         ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+// A program without a console of its own writes to the console it was started from; a
+// stream redirected to a file or a pipe stays where it was sent.
+void AttachToParentConsole() {
+  const bool out_given = StreamGiven(STD_OUTPUT_HANDLE);
+  const bool err_given = StreamGiven(STD_ERROR_HANDLE);
+  if ((out_given && err_given) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  const HANDLE console =
+      ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (console == INVALID_HANDLE_VALUE) return;
+  // Both the system's handles (which tell whether standard error is a terminal) and the C
+  // streams (which std::cout and std::cerr write through) go to the console.
+  FILE* reopened = nullptr;
+  if (!out_given && ::freopen_s(&reopened, "CONOUT$", "w", stdout) == 0) {
+    ::SetStdHandle(STD_OUTPUT_HANDLE, console);
+  }
+  if (!err_given && ::freopen_s(&reopened, "CONOUT$", "w", stderr) == 0) {
+    ::SetStdHandle(STD_ERROR_HANDLE, console);
+  }
+}
+
+int RunCommandLine(int argc, wchar_t* argv[]) {
+  AttachToParentConsole();
+  std::vector<std::string> args;
+  for (int i = 1; i < argc; ++i) args.push_back(yarrowin::platform::Narrow(argv[i]));
+  return yarrowin::cli::RunCommandLine(args, yarrowin::cli::ProcessEnvironment(nullptr));
+}
 
 int RunWindows() {
   namespace ui = yarrowin::ui;
@@ -46,13 +86,7 @@ int RunWindows() {
 }  // namespace
 
 int wmain(int argc, wchar_t* argv[]) {
-  (void)argv;
-  if (argc > 1) {
-    // The command line goes here: with arguments the program is to run without windows,
-    // writing to the console it was started from
-    // (AttachConsole(ATTACH_PARENT_PROCESS), then RunCommandLine from ui/cli). Until that
-    // entry is part of the program, arguments are ignored and the windows start.
-  }
+  if (argc > 1) return RunCommandLine(argc, argv);
   try {
     return RunWindows();
   } catch (...) {

@@ -1,5 +1,7 @@
 #include "bench/bench_fixture.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,6 +18,12 @@ bool NullSink::ProgressOpen() { return true; }
 void NullSink::RestoreMainWindow() {}
 void NullSink::PumpMessages() {}
 void NullSink::EndProgress() {}
+
+void SettleDisk(benchmark::State& state) {
+  state.PauseTiming();
+  ::sync();
+  state.ResumeTiming();
+}
 
 namespace {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ class NullSink final : public ProgressSink {
   void PumpMessages() override;
   void EndProgress() override;
 };
+
+/// Waits, outside the measured time, until the disk has taken every byte written so far, so
+/// that each measured run starts from a quiet disk and none pays for the writing of the one
+/// before.
+void SettleDisk(benchmark::State& state);
 
 /// How big a made-up game installation is.
 struct FixtureShape {

@@ -63,6 +63,7 @@ void BM_BotListRun(benchmark::State& state) {
   random.Seed(2);
   NameList names;
   for (auto _ : state) {
+    SettleDisk(state);
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }
   state.SetBytesProcessed(state.iterations() * bytes);
@@ -73,6 +74,7 @@ void BM_PlainWrite(benchmark::State& state) {
   const std::vector<std::string>& lines = RunLines();
   const std::string path = Installation().ProgramFile("plain.txt");
   for (auto _ : state) {
+    SettleDisk(state);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
       state.SkipWithError("cannot create the plain file");
@@ -91,6 +93,7 @@ void BM_PlainWriteBlocks(benchmark::State& state) {
   const std::string path = Installation().ProgramFile("plain.txt");
   constexpr std::size_t kBlock = 1 << 20;
   for (auto _ : state) {
+    SettleDisk(state);
     std::FILE* out = std::fopen(path.c_str(), "wb");
     if (out == nullptr) {
       state.SkipWithError("cannot create the plain file");
@@ -122,11 +125,17 @@ int main(int argc, char** argv) {
   if (run != seconds.end()) {
     std::cout << "bot list run of " << yarrowin::bench::kBots << " bots: " << run->second * 1e3
               << " ms\n";
+    // The target is against the write in blocks; the write a line at a time is for scale.
     for (const char* plain : {"BM_PlainWrite", "BM_PlainWriteBlocks"}) {
       const auto found = seconds.find(plain);
       if (found == seconds.end()) continue;
+      const double ratio = run->second / found->second;
       std::cout << plain << " of the same bytes: " << found->second * 1e3 << " ms; run / write "
-                << run->second / found->second << " (target: at most 4)\n";
+                << ratio;
+      if (std::string(plain) == "BM_PlainWriteBlocks") {
+        std::cout << " (target: at most 1.3)" << (ratio <= 1.3 ? "" : "  MISSED");
+      }
+      std::cout << "\n";
     }
   }
   benchmark::Shutdown();

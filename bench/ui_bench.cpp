@@ -65,6 +65,7 @@ void BM_RunHeadless(benchmark::State& state) {
   random.SeedFromClock();
   NameList names;
   for (auto _ : state) {
+    SettleDisk(state);
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }
   state.SetItemsProcessed(state.iterations() * kBots);
@@ -83,6 +84,7 @@ void BM_RunThroughWindows(benchmark::State& state) {
   form5.SpeedButton8->click();  // every model, as the headless run has
   form5.SpinEdit1->SetValue(kBots);
   for (auto _ : state) {
+    SettleDisk(state);
     form5.SpeedButton5->click();
   }
   if (boxes.count != 0) state.SkipWithError("a box came up during the run");
@@ -185,7 +187,7 @@ int main(int argc, char** argv) {
   using yarrowin::bench::PrintRatio;
   const auto& seconds = reporter.seconds_;
   PrintRatio(seconds, "run of 1000000 bots, windows against headless", "BM_RunThroughWindows",
-             "BM_RunHeadless", 1.5);
+             "BM_RunHeadless", 1.15);
   PrintRatio(seconds, "start-up to the end of FormShow, 2000 models against none",
              "BM_StartUp/2000", "BM_StartUp/0", 1.3);
   // No target of its own: what the windows add without the application object's start.

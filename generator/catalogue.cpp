@@ -28,8 +28,6 @@ void SortUniqueNoCase(std::vector<std::string>& names) {
   names.erase(std::unique(names.begin(), names.end(), EqualNoCase), names.end());
 }
 
-constexpr int kSkinDraws = 10;
-
 }  // namespace
 
 int CompareNoCase(std::string_view a, std::string_view b) {
@@ -111,16 +109,6 @@ SkinChoices PrepareSkins(const std::vector<std::string>& skin_files) {
   return choices;
 }
 
-std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, RandomSource& random) {
-  const auto count = static_cast<std::int32_t>(choices.skin_names.size());
-  if (count == 0) return std::nullopt;
-  for (int draw = 0; draw < kSkinDraws; ++draw) {
-    const auto index = static_cast<std::size_t>(random.RandomIndex(count));
-    if (choices.acceptable[index]) return index;
-  }
-  return std::nullopt;
-}
-
 NoUsableSkinError::NoUsableSkinError()
     : std::runtime_error(
           "None of the selected models has a usable skin: each model in the 'Use these only' "
@@ -155,21 +143,6 @@ bool ModelCatalogue::AllHopeless() {
     if (state_[i] == State::kUsable) return false;
   }
   return hopeless_ == selected_.size();
-}
-
-ModelAndSkin ModelCatalogue::ChooseModelAndSkin(RandomSource& random) {
-  const auto count = static_cast<std::int32_t>(selected_.size());
-  for (;;) {
-    const auto model = static_cast<std::size_t>(random.RandomIndex(count));
-    // An unreadable model is read again when drawn, so that its error ends the run.
-    const SkinChoices& choices =
-        (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
-                                                                                 : skins_[model];
-    if (const auto skin = ChooseSkin(choices, random)) {
-      return ModelAndSkin{selected_[model], choices.skin_names[*skin]};
-    }
-    if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
-  }
 }
 
 }  // namespace yarrowin

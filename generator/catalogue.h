@@ -54,8 +54,19 @@ struct SkinChoices {
 SkinChoices PrepareSkins(const std::vector<std::string>& skin_files);
 
 /// Draws a skin: none at once for an empty list, else up to 10 draws until an acceptable
-/// file comes up. Returns the index into `choices.skin_names`.
-std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, RandomSource& random);
+/// file comes up. Returns the index into `choices.skin_names`. `Random` is a RandomSource; a
+/// run passes its concrete generator, so that the draws are inlined.
+template <typename Random>
+std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, Random& random) {
+  constexpr int kSkinDraws = 10;
+  const auto count = static_cast<std::int32_t>(choices.skin_names.size());
+  if (count == 0) return std::nullopt;
+  for (int draw = 0; draw < kSkinDraws; ++draw) {
+    const auto index = static_cast<std::size_t>(random.RandomIndex(count));
+    if (choices.acceptable[index]) return index;
+  }
+  return std::nullopt;
+}
 
 /// Thrown when no selected model has a usable skin, instead of drawing for ever.
 class NoUsableSkinError : public std::runtime_error {
@@ -67,6 +78,8 @@ class NoUsableSkinError : public std::runtime_error {
 struct ModelAndSkin {
   std::string_view model;
   std::string_view skin;
+  std::size_t model_index = 0;  ///< the model's place in the selection
+  std::size_t skin_index = 0;   ///< the skin's place in the model's skin list
 };
 
 /// The selected models of one run with their skin lists, each read at the model's first draw
@@ -80,7 +93,47 @@ class ModelCatalogue {
   /// Draws a model, then its skin, and again from the whole selection until a skin comes up.
   /// Throws IoError when a drawn model's directory cannot be entered, NoUsableSkinError when
   /// no selected model has an acceptable skin.
-  ModelAndSkin ChooseModelAndSkin(RandomSource& random);
+  template <typename Random>
+  ModelAndSkin ChooseModelAndSkin(Random& random) {
+    const SkinIndex drawn = ChooseSkinIndex(random);
+    return ModelAndSkin{selected_[drawn.model], skins_[drawn.model].skin_names[drawn.skin],
+                        drawn.model, drawn.skin};
+  }
+
+  /// Where a drawn model and skin are: the model's place in the selection and the skin's in
+  /// the model's skin list.
+  struct SkinIndex {
+    std::size_t model;
+    std::size_t skin;
+  };
+
+  /// The draws of ChooseModelAndSkin, giving only where the model and skin are: a run that
+  /// has the line pieces of a model and skin ready need not look at their names.
+  template <typename Random>
+  SkinIndex ChooseSkinIndex(Random& random) {
+    const auto count = static_cast<std::int32_t>(selected_.size());
+    for (;;) {
+      const auto model = static_cast<std::size_t>(random.RandomIndex(count));
+      // An unreadable model is read again when drawn, so that its error ends the run.
+      const SkinChoices& choices =
+          (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
+                                                                                   : skins_[model];
+      if (const auto skin = ChooseSkin(choices, random)) return SkinIndex{model, *skin};
+      if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
+    }
+  }
+
+  /// The model at `model_index` of the selection.
+  const std::string& Model(std::size_t model_index) const { return selected_[model_index]; }
+  /// The name of the skin at `skin_index` of a drawn model.
+  std::string_view Skin(std::size_t model_index, std::size_t skin_index) const {
+    return skins_[model_index].skin_names[skin_index];
+  }
+
+  /// The number of skin files of the model at `model_index`, once it has been drawn.
+  std::size_t SkinCount(std::size_t model_index) const {
+    return skins_[model_index].skin_names.size();
+  }
 
  private:
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };

@@ -39,13 +39,14 @@ NameList NameList::FromText(TextBuffer text) {
   if (count > kMaxNames) throw std::bad_alloc();
 
   NameList list;
-  // Counted first so the offsets take exactly 4 bytes a name.
+  // Counted first so the offsets take exactly 8 bytes a name.
   if (count > 0) {
-    list.ends_.reset(static_cast<std::uint32_t*>(std::malloc(count * sizeof(std::uint32_t))));
-    if (!list.ends_) throw std::bad_alloc();
+    list.spans_.reset(static_cast<Span*>(std::malloc(count * sizeof(Span))));
+    if (!list.spans_) throw std::bad_alloc();
   }
-  std::uint32_t* next = list.ends_.get();
+  Span* next = list.spans_.get();
   const std::size_t n = bytes.size();
+  std::size_t begin = 0;
   std::size_t i = 0;
   while (i < n) {
     const char c = bytes[i];
@@ -53,13 +54,13 @@ NameList NameList::FromText(TextBuffer text) {
       ++i;
       continue;
     }
-    *next++ = static_cast<std::uint32_t>(i);
+    *next++ = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(i)};
     // CR LF is one break; LF CR is two.
     if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    ++i;
+    begin = ++i;
   }
-  if (static_cast<std::size_t>(next - list.ends_.get()) < count) {
-    *next = static_cast<std::uint32_t>(n);
+  if (static_cast<std::size_t>(next - list.spans_.get()) < count) {
+    *next = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(n)};
   }
   list.count_ = count;
   list.text_ = std::move(text);
@@ -68,7 +69,7 @@ NameList NameList::FromText(TextBuffer text) {
 
 void NameList::clear() noexcept {
   text_ = TextBuffer();
-  ends_.reset();
+  spans_.reset();
   count_ = 0;
 }
 

@@ -14,8 +14,8 @@
 
 namespace yarrowin {
 
-/// The names of a names file, held as the file's text and one 32-bit end offset per name,
-/// so a list takes the text's size plus 4 bytes a name. Memory the system refuses comes
+/// The names of a names file, held as the file's text and the 32-bit begin and end offsets of
+/// each name, so a list takes the text's size plus 8 bytes a name. Memory the system refuses comes
 /// back as std::bad_alloc.
 class NameList {
  public:
@@ -38,15 +38,17 @@ class NameList {
   bool empty() const noexcept { return count_ == 0; }
   /// The name at `index` (below size()), valid while the list lives unchanged.
   std::string_view operator[](std::size_t index) const noexcept {
-    const std::size_t first = index == 0 ? 0 : NextBegin(ends_[index - 1]);
-    return text_.view().substr(first, ends_[index] - first);
+    // Both offsets in one place: the run takes a name for every line it writes, and a begin
+    // found from the end before would cost two loads, one waiting for the other.
+    const Span span = spans_[index];
+    return {text_.view().data() + span.begin, std::size_t{span.end} - span.begin};
   }
   /// Drops every name and gives the memory back.
   void clear() noexcept;
 
   /// The bytes the list holds on the heap: text and offsets.
   std::size_t HeapBytes() const noexcept {
-    return text_.capacity() + count_ * sizeof(std::uint32_t);
+    return text_.capacity() + count_ * sizeof(Span);
   }
 
   /// Walks the names in file order.
@@ -90,19 +92,17 @@ class NameList {
   std::vector<std::string> ToStrings() const;
 
  private:
-  // A name ends at a break; the next begins after it, and CR LF is one break of two bytes.
-  std::size_t NextBegin(std::uint32_t end) const noexcept {
-    const std::string_view text = text_.view();
-    const bool crlf = text[end] == '\r' && end + 1u < text.size() && text[end + 1u] == '\n';
-    return std::size_t{end} + (crlf ? 2u : 1u);
-  }
-
+  // Where one name stands in the text.
+  struct Span {
+    std::uint32_t begin;
+    std::uint32_t end;
+  };
   struct Free {
-    void operator()(std::uint32_t* p) const noexcept { std::free(p); }
+    void operator()(Span* p) const noexcept { std::free(p); }
   };
 
   TextBuffer text_;
-  std::unique_ptr<std::uint32_t[], Free> ends_;
+  std::unique_ptr<Span[], Free> spans_;
   std::size_t count_ = 0;
 };
 

@@ -27,6 +27,9 @@ void RequestStop(int reason) noexcept;
 /// The reason of the stop asked for, 0 while none was.
 int StopRequested() noexcept;
 
+/// Whether the process's standard error is a terminal (a console on Windows).
+bool StandardErrorIsTerminal();
+
 /// The start of the hidden names of the new files of a list file named `base` (no
 /// directory): a dot, the name (cut so that the whole stays within 255 characters), a dot;
 /// six letters or digits follow.
@@ -92,6 +95,7 @@ class ReplacementFile {
 #ifndef _WIN32
   void CreateNamed(const std::string& dir, const std::string& stem);
   void GiveName();
+  void StartWriteBack(std::size_t size);
 #endif
 
   std::string target_;
@@ -105,6 +109,7 @@ class ReplacementFile {
   void* handle_ = nullptr;
 #else
   int fd_ = -1;
+  std::size_t written_ = 0;
 #endif
 };
 

@@ -153,6 +153,8 @@ std::string ExecutablePath(const char* argv0) {
   return argv0;
 }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) && !S_ISDIR(st.st_mode);
@@ -235,6 +237,8 @@ TextBuffer ReadText(const std::string& path) {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+// Pieces from this size on are written as they come: copying them costs more than the call.
+constexpr std::size_t kDirectSize = 64 << 10;
 // The longest file name the usual file systems take, in bytes.
 constexpr std::size_t kNameMax = 255;
 constexpr std::size_t kSuffixLength = 6;
@@ -451,8 +455,9 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 
 void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
-  if (buffer_.empty() && bytes.size() >= kFlushSize) {
+  if (buffer_.empty() && bytes.size() >= kDirectSize) {
     WriteAll(fd_, bytes);
+    StartWriteBack(bytes.size());
     return;
   }
   buffer_.append(bytes);
@@ -461,7 +466,20 @@ void ReplacementFile::Write(std::string_view bytes) {
 
 void ReplacementFile::Flush() {
   WriteAll(fd_, buffer_);
+  StartWriteBack(buffer_.size());
   buffer_.clear();
+}
+
+void ReplacementFile::StartWriteBack(std::size_t size) {
+#ifdef __linux__
+  // The disk gets the bytes while the rest is made: otherwise the file system writes them
+  // all at the rename that replaces the earlier file. Only a start: nothing waits here, and
+  // a failure shows later in the close or the rename like any other.
+  if (size > 0)
+    ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+#endif
+  written_ += size;
 }
 
 namespace {

@@ -145,6 +145,13 @@ std::string ExecutablePath(const char* argv0) {
   return argv0 == nullptr ? std::string() : std::string(argv0);
 }
 
+bool StandardErrorIsTerminal() {
+  // Only a console has a console mode; a pipe or a file does not.
+  DWORD mode = 0;
+  const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
+  return err != nullptr && err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) != 0;
+}
+
 bool FileExists(const std::string& path) {
   const auto attributes = Attributes(Widen(path));
   return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -257,6 +264,8 @@ TextBuffer ReadText(const std::string& path) {
 namespace {
 
 constexpr std::size_t kFlushSize = 1 << 20;
+// Pieces from this size on are written as they come: copying them costs more than the call.
+constexpr std::size_t kDirectSize = 64 << 10;
 
 // Attributes the list file keeps when it is replaced, as it would when overwritten.
 constexpr DWORD kKeptAttributes =
@@ -399,7 +408,7 @@ void WriteAll(HANDLE file, std::string_view bytes) {
 
 void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
-  if (buffer_.empty() && bytes.size() >= kFlushSize) {
+  if (buffer_.empty() && bytes.size() >= kDirectSize) {
     WriteAll(static_cast<HANDLE>(handle_), bytes);
     return;
   }

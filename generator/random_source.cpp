@@ -4,20 +4,18 @@
 
 namespace yarrowin {
 
-void UniformRandom::Seed(std::uint64_t seed) {
-  std::seed_seq seq{static_cast<std::uint32_t>(seed), static_cast<std::uint32_t>(seed >> 32)};
-  engine_.seed(seq);
+Pcg32::Pcg32(std::uint64_t seed, std::uint64_t stream) : increment_((stream << 1u) | 1u) {
+  // The seeding of the reference implementation, so its published sequences hold here.
+  Next();
+  state_ += seed;
+  Next();
 }
+
+void UniformRandom::Seed(std::uint64_t seed) { engine_ = Pcg32(seed, kStream); }
 
 void UniformRandom::SeedFromClock() {
   Seed(static_cast<std::uint64_t>(
       std::chrono::high_resolution_clock::now().time_since_epoch().count()));
-}
-
-std::int32_t UniformRandom::RandomIndex(std::int32_t n) {
-  if (n <= 1) return 0;
-  std::uniform_int_distribution<std::int32_t> pick(0, n - 1);
-  return pick(engine_);
 }
 
 }  // namespace yarrowin

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <random>
+#include <limits>
 
 namespace yarrowin {
 
@@ -13,17 +13,61 @@ class RandomSource {
   virtual std::int32_t RandomIndex(std::int32_t n) = 0;
 };
 
-/// The program's one generator: uniform draws from a Mersenne Twister.
+/// PCG32 (XSH RR, 64-bit state): small, fast, and the same sequence on every platform and
+/// standard library, so a fixed seed gives the same list everywhere.
+class Pcg32 {
+ public:
+  /// The sequence of `seed` on stream `stream` (streams give unrelated sequences).
+  Pcg32(std::uint64_t seed, std::uint64_t stream);
+  /// The next uniform 32-bit value.
+  std::uint32_t Next() {
+    const std::uint64_t old = state_;
+    state_ = old * 6364136223846793005ULL + increment_;
+    const auto shifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
+    const auto rotation = static_cast<std::uint32_t>(old >> 59u);
+    return (shifted >> rotation) | (shifted << ((0u - rotation) & 31u));
+  }
+
+ private:
+  std::uint64_t state_ = 0;
+  std::uint64_t increment_ = 0;
+};
+
+/// A uniform value in 0 to n-1 (n at least 1) from uniform `Word`s drawn by `next`, by Lemire's
+/// multiply-and-reject method: without bias, and without a division for nearly every draw.
+/// `Wide` holds the product of two `Word`s.
+template <typename Word, typename Wide, typename Next>
+Word BoundedDraw(Word n, Next&& next) {
+  constexpr int kBits = std::numeric_limits<Word>::digits;
+  Wide product = static_cast<Wide>(next()) * n;
+  auto low = static_cast<Word>(product);
+  if (low < n) {
+    // 2^kBits mod n: the low products below it belong to the values drawn once too often.
+    const auto threshold = static_cast<Word>(static_cast<Word>(static_cast<Word>(0) - n) % n);
+    while (low < threshold) {
+      product = static_cast<Wide>(next()) * n;
+      low = static_cast<Word>(product);
+    }
+  }
+  return static_cast<Word>(product >> kBits);
+}
+
+/// The program's one generator: PCG32 with unbiased bounded draws.
 class UniformRandom final : public RandomSource {
  public:
   /// Restarts the sequence from `seed`.
   void Seed(std::uint64_t seed);
   /// Restarts the sequence from the system clock, so each start gives other lists.
   void SeedFromClock();
-  std::int32_t RandomIndex(std::int32_t n) override;
+  std::int32_t RandomIndex(std::int32_t n) override {
+    if (n <= 1) return 0;
+    return static_cast<std::int32_t>(BoundedDraw<std::uint32_t, std::uint64_t>(
+        static_cast<std::uint32_t>(n), [this] { return engine_.Next(); }));
+  }
 
  private:
-  std::mt19937 engine_{5489u};
+  static constexpr std::uint64_t kStream = 0x59617272'6f77696eULL;
+  Pcg32 engine_{0, kStream};
 };
 
 }  // namespace yarrowin

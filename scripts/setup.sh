@@ -7,7 +7,7 @@
 set -euo pipefail
 
 declare -A groups=(
-  [core]="g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev"
+  [core]="g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev time"
   [ui]="qt6-base-dev libgl-dev fonts-liberation"
   [test]="xvfb xauth xdotool x11-utils libx11-dev dbus-daemon at-spi2-core"
   [docs]="imagemagick"

@@ -131,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   YARROWIN_FUZZ_CHECK(walked == names.size());
   // The text and one 4-byte offset a name, nothing more.
-  YARROWIN_FUZZ_CHECK(names.HeapBytes() <= text.size() + 4 * names.size());
+  YARROWIN_FUZZ_CHECK(names.HeapBytes() <= text.size() + 8 * names.size());
 
   FormatEveryName(names);
   return 0;

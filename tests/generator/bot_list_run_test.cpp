@@ -244,6 +244,30 @@ TEST_F(BotListRunTest, WritesTheBytesOfTheScriptedDraws) {
   EXPECT_TRUE(sink_.notices.empty());
 }
 
+TEST_F(BotListRunTest, LinesLongerThanABlockAndRunsOfSeveralBlocksComeOutWhole) {
+  // A name longer than the room kept past a block, and enough lines for several blocks.
+  const std::string long_name(300'000, 'x');
+  Model("male", {"grunt.pcx", "viper.pcx"});
+  Program("botnames.dat", "Ann\n" + long_name + "\n");
+  settings_.selected_models = {"male"};
+  settings_.bot_count = 12;
+
+  ScriptedRandom random;
+  std::string expected;
+  for (int bot = 0; bot < settings_.bot_count; ++bot) {
+    const int skin = bot % 2;
+    const int profile = bot % 6;
+    const int name = bot % 3 == 0 ? 0 : 1;
+    random.Push({0, skin, profile, name});
+    AppendBotLine(expected, "gladiator.dll", name == 0 ? "Ann" : long_name, "male",
+                  skin == 0 ? "grunt" : "viper", "bots/chardemo.c",
+                  kDefaultProfiles[static_cast<std::size_t>(profile)]);
+  }
+  Run(random);
+  ASSERT_GT(expected.size(), 2u << 20);
+  EXPECT_TRUE(ListFile() == expected) << "the list file differs from the lines drawn";
+}
+
 TEST_F(BotListRunTest, TakesDllSourceAndProfilesFromTheSettings) {
   settings_.dll = "other.dll";
   settings_.source = "bots/x.c";

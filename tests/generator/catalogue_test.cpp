@@ -192,6 +192,9 @@ TEST(ModelCatalogueTest, DrawsAnotherModelWhenOneIsGivenUp) {
   const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
   EXPECT_EQ(drawn.model, "good");
   EXPECT_EQ(drawn.skin, "Skin");
+  EXPECT_EQ(drawn.model_index, 2u);
+  EXPECT_EQ(drawn.skin_index, 0u);
+  EXPECT_EQ(catalogue.SkinCount(2), 2u);
   EXPECT_EQ(random.left(), 0u);
   Draws expected = {{3, 0}, {3, 1}};
   for (int i = 0; i < 10; ++i) expected.emplace_back(2, i % 2 == 0 ? 0 : 1);

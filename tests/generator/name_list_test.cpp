@@ -78,9 +78,9 @@ TEST(NameListTest, ClearGivesTheMemoryBack) {
   EXPECT_EQ(list.HeapBytes(), 0u);
 }
 
-// What the names take: the text plus one 32-bit offset a name, also for the worst case of a
+// What the names take: the text plus two 32-bit offsets a name, also for the worst case of a
 // file of blank lines, where a string a name took about 44 times the file's size.
-TEST(NameListTest, TakesTheTextAndFourBytesAName) {
+TEST(NameListTest, TakesTheTextAndEightBytesAName) {
   struct Case {
     const char* label;
     std::string bytes;
@@ -104,7 +104,7 @@ TEST(NameListTest, TakesTheTextAndFourBytesAName) {
     SCOPED_TRACE(c.label);
     const NameList list = LoadNames(dir.WriteFile("names.dat", c.bytes));
     EXPECT_EQ(list.size(), c.names);
-    EXPECT_LE(list.HeapBytes(), c.bytes.size() + 4 * c.names);
+    EXPECT_LE(list.HeapBytes(), c.bytes.size() + 8 * c.names);
   }
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace yarrowin::cli {
+
+/// The program's version, as --version prints it.
+inline constexpr std::string_view kVersion = "0.2.1";
+
+/// The usage text: the commands, the options of --create and the exit statuses.
+extern const std::string_view kUsage;
+
+/// What the program is asked to do.
+enum class Command : std::uint8_t { kWindows, kCreate, kListModels, kHelp, kVersion };
+
+/// The options of one start of the program.
+struct CliOptions {
+  Command command = Command::kWindows;
+  std::int32_t count = 50;
+  /// The models named with --models, as typed; none: the default pre-selection.
+  std::optional<std::vector<std::string>> models;
+  bool all_models = false;
+  /// Both file names already through the window's normalisers.
+  std::string list_file_name = "bots2.txt";
+  std::string names_file_name = "botnames.dat";
+  std::optional<std::uint64_t> seed;
+  bool verbose = false;
+};
+
+/// Options, or the reason they are not usable.
+struct ParsedOptions {
+  CliOptions options;
+  std::string error;  ///< empty when the options are usable
+};
+
+/// Reads the arguments that follow the program's name. No argument starts the windows;
+/// --help (anywhere) and --version give themselves; --list-models stands alone; the
+/// options of --create come with it, each once, as "--name value" or "--name=value".
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+/// The bot count that `text` gives, read as the spin edit reads its text; none when the text
+/// does not spell an integer of the 32-bit range.
+std::optional<std::int32_t> ReadCount(std::string_view text);
+
+/// The names of a --models value: split at commas; an empty value names no model.
+std::vector<std::string> SplitModels(std::string_view value);
+
+}  // namespace yarrowin::cli
