@@ -46,7 +46,7 @@ NameList NameList::FromText(TextBuffer text) {
   }
   Span* next = list.spans_.get();
   const std::size_t n = bytes.size();
-  std::size_t begin = 0;
+  std::size_t start = 0;
   std::size_t i = 0;
   while (i < n) {
     const char c = bytes[i];
@@ -54,13 +54,13 @@ NameList NameList::FromText(TextBuffer text) {
       ++i;
       continue;
     }
-    *next++ = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(i)};
+    *next++ = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i)};
     // CR LF is one break; LF CR is two.
     if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    begin = ++i;
+    start = ++i;
   }
   if (static_cast<std::size_t>(next - list.spans_.get()) < count) {
-    *next = {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(n)};
+    *next = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(n)};
   }
   list.count_ = count;
   list.text_ = std::move(text);

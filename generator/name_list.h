@@ -47,9 +47,7 @@ class NameList {
   void clear() noexcept;
 
   /// The bytes the list holds on the heap: text and offsets.
-  std::size_t HeapBytes() const noexcept {
-    return text_.capacity() + count_ * sizeof(Span);
-  }
+  std::size_t HeapBytes() const noexcept { return text_.capacity() + count_ * sizeof(Span); }
 
   /// Walks the names in file order.
   class const_iterator {

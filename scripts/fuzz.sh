@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
-targets=(names file_names install_paths catalogue)
+targets=(names file_names install_paths catalogue pcx)
 
 scripts/setup.sh fuzz
 

@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of both windows under a virtual X server:
 #
-#   scripts/screenshots.sh          writes docs/main-window.png and docs/progress-window.png
-#   scripts/screenshots.sh windows  writes docs/win32-main-window.png and
+#   scripts/screenshots.sh          writes docs/main-window.png, docs/model-tooltip.png and
+#                                   docs/progress-window.png
+#   scripts/screenshots.sh windows  writes docs/win32-main-window.png,
+#                                   docs/win32-model-tooltip.png and
 #                                   docs/win32-progress-window.png (yarrowin.exe under wine)
 #
 # Builds the release program, places it in a fresh demo installation, starts it under its own
-# Xvfb and drives it with xdotool as a user would: the main window as it first shows, then a
-# run of tens of millions of bots so the progress window stays up long enough to be captured,
-# cancelled once the picture is taken. No window manager runs, so the pictures show the
+# Xvfb and drives it with xdotool as a user would: the main window as it first shows, the
+# tooltip of a model while the pointer rests on its entry, then a run of tens of millions of
+# bots so the progress window stays up long enough to be captured, cancelled once the picture
+# is taken. No window manager runs, so the pictures show the
 # client areas without title bars.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -80,6 +83,23 @@ windows_screenshots() {
   sleep 1
   capture "$main" docs/win32-main-window.png
 
+  # The pointer rests on "male", the fourth entry of ListBox1 (id 1011; rows 14 pixels high),
+  # until its tooltip, a popup window of its own, shows over the main window.
+  local x y
+  read -r x y < <(probe screen "$caption" 1011 30 49)
+  xdotool mousemove $((x - 4)) $((y - 6))
+  sleep 0.3
+  xdotool mousemove "$x" "$y"
+  sleep 2
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+    -define png:exclude-chunks=date,time png:docs/win32-model-tooltip.png
+  xdotool mousemove 0 0
+  # The picture must show more than the main window alone.
+  [ "$(compare -metric AE docs/win32-main-window.png docs/win32-model-tooltip.png null: 2>&1)" != 0 ] ||
+    fail "the model tooltip did not show"
+
   # A run long enough to be caught: the count typed into SpinEdit1, then Create List.
   probe settext "$caption" 1003 50000000
   wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
@@ -97,7 +117,7 @@ windows_screenshots() {
   exited() { ! kill -0 "$app_pid" 2>/dev/null; }
   wait_for 30 "the program to exit" exited
   app_pid=''
-  identify docs/win32-main-window.png docs/win32-progress-window.png
+  identify docs/win32-main-window.png docs/win32-model-tooltip.png docs/win32-progress-window.png
 }
 
 demo="$work/game"
@@ -125,6 +145,25 @@ xdotool mousemove 0 0
 sleep 1
 capture "$main" docs/main-window.png
 
+# The pointer rests on "male", the fourth entry of ListBox1 (GroupBox2 at 8,112, Panel7 at
+# 16,40 in it, rows 14 pixels high) until its tooltip shows. The tooltip is a window of its
+# own over the main window, so the picture is cut from the screen at the main window's place.
+windows_shown() { xdotool search --onlyvisible --pid "$app_pid" 2>/dev/null | wc -l; }
+shown_before=$(windows_shown)
+wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 50 190
+sleep 0.3
+xdotool mousemove --window "$main" 52 200
+more_shown() { [ "$(windows_shown)" -gt "$shown_before" ]; }
+wait_for 10 "the model tooltip" more_shown
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+  -define png:exclude-chunks=date,time png:docs/model-tooltip.png
+xdotool mousemove 0 0
+not_more_shown() { ! more_shown; }
+wait_for 10 "the model tooltip to go" not_more_shown
+
 # The bot count: click into SpinEdit1 (GroupBox1 at 8,8, the spin edit at 192,20 in it),
 # replace its text, then Create List.
 xdotool mousemove --window "$main" 228 39 click 1
@@ -148,4 +187,4 @@ exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 30 "the program to exit" exited
 app_pid=''
 
-identify docs/main-window.png docs/progress-window.png
+identify docs/main-window.png docs/model-tooltip.png docs/progress-window.png

@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include "generator/binary_file.h"
 #include "generator/catalogue.h"
 #include "generator/platform.h"
 #include "ui/logic/bot_count.h"
@@ -13,13 +14,18 @@ namespace yarrowin::ui {
 
 MainWindowRules::MainWindowRules(std::string program_path, MainView& main, ProgressView& progress,
                                  const DirectoryReader& reader, SteadyClock clock,
-                                 FileProbe file_exists)
+                                 FileProbe file_exists, WholeFileReader read_file)
     : program_path_(std::move(program_path)),
       main_(main),
       progress_(progress),
       reader_(reader),
       file_exists_(file_exists ? std::move(file_exists) : FileProbe(platform::FileExists)),
-      sink_(main, progress, std::move(clock)) {}
+      sink_(main, progress, std::move(clock)),
+      previews_(reader, read_file ? std::move(read_file) : WholeFileReader(ReadBinaryFile)) {}
+
+const ModelPreview& MainWindowRules::PreviewOf(const std::string& model) {
+  return previews_.Get(paths_, model);
+}
 
 void MainWindowRules::Handle(const std::function<void()>& handler) {
   // The one place where whatever leaves a handler is reported; no toolkit may see it.

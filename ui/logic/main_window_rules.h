@@ -9,6 +9,7 @@
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
 #include "ui/logic/main_window_sink.h"
+#include "ui/logic/model_preview.h"
 #include "ui/logic/views.h"
 
 namespace yarrowin::ui {
@@ -23,11 +24,13 @@ using FileProbe = std::function<bool(const std::string& path)>;
 class MainWindowRules {
  public:
   /// The rules for the program at `program_path`, reading the game installation through
-  /// `reader` and showing everything through `main` and `progress`. Nothing is read before
+  /// `reader` (and the model pictures through `read_file`, ReadBinaryFile when not
+  /// given) and showing everything through `main` and `progress`. Nothing is read before
   /// FormShow.
   MainWindowRules(std::string program_path, MainView& main, ProgressView& progress,
                   const DirectoryReader& reader = NativeDirectoryReader(),
-                  SteadyClock clock = std::chrono::steady_clock::now, FileProbe file_exists = {});
+                  SteadyClock clock = std::chrono::steady_clock::now, FileProbe file_exists = {},
+                  WholeFileReader read_file = {});
 
   /// The main window is shown: the first time in the process, derive the paths, list the
   /// models, seed the generator and pre-select the default models; later showings do nothing.
@@ -70,6 +73,10 @@ class MainWindowRules {
   /// The names of the last run.
   const NameList& Names() const { return names_; }
 
+  /// What the entry `model` of either list shows when the pointer rests on it: read the first
+  /// time it is asked for, then kept while the window lives.
+  const ModelPreview& PreviewOf(const std::string& model);
+
   /// Runs `handler`, reporting whatever it throws in the error box, with the main window
   /// usable again first. A stop asked for from outside ends the program instead.
   void Handle(const std::function<void()>& handler);
@@ -83,6 +90,7 @@ class MainWindowRules {
   const DirectoryReader& reader_;
   FileProbe file_exists_;
   MainWindowSink sink_;
+  ModelPreviewCache previews_;
 
   InstallPaths paths_;
   UniformRandom random_;

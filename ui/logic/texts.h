@@ -32,4 +32,9 @@ inline constexpr std::string_view kUnknownError = "Unknown error";
 /// The error box's text when memory ran out outside the reading of the names file.
 inline constexpr std::string_view kOutOfMemory = "Not enough memory to create the bot list";
 
+/// Follows the model name in the preview of a model whose skin list holds no usable skin.
+inline constexpr std::string_view kNoUsableSkin = ": no usable skin, bots cannot use this model";
+/// Ends the list of skin names in a preview when more skins are usable than it names.
+inline constexpr std::string_view kMoreSkins = "...";
+
 }  // namespace yarrowin::ui::text

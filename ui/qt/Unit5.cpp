@@ -6,6 +6,7 @@
 #include <QCursor>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -18,6 +19,7 @@
 #include "ui/logic/texts.h"
 #include "ui/qt/Unit6.h"
 #include "ui/qt/dialogs.h"
+#include "ui/qt/model_tooltip.h"
 #include "ui/qt/spin_edit.h"
 #include "ui/qt/window_style.h"
 
@@ -213,6 +215,14 @@ TForm5::TForm5(std::string program_path, const DirectoryReader& reader, QWidget*
   on_click(SpeedButton2, &TForm5::SpeedButton2Click);
   on_click(SpeedButton6, &TForm5::SpeedButton6Click);
   on_click(SpeedButton5, &TForm5::SpeedButton5Click);
+
+  // The model lists show a tooltip of their own; the pointer's moves are followed so that it
+  // goes when the pointer moves off its entry.
+  model_tip_ = new ModelTooltip(this);
+  for (QListWidget* list : {ListBox1, ListBox2}) {
+    list->viewport()->setMouseTracking(true);
+    list->viewport()->installEventFilter(this);
+  }
 }
 
 TForm5::~TForm5() {
@@ -231,6 +241,31 @@ void TForm5::closeEvent(QCloseEvent* event) {
   } else {
     event->ignore();
   }
+}
+
+bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    for (QListWidget* list : {ListBox1, ListBox2}) {
+      if (watched != list->viewport()) continue;
+      const auto* help = static_cast<QHelpEvent*>(event);
+      ShowModelTip(*list, help->pos(), help->globalPos());
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TForm5::ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos) {
+  const QListWidgetItem* item = list.itemAt(pos);
+  if (item == nullptr) {
+    model_tip_->HideTip();
+    return;
+  }
+  const QRect entry = list.visualItemRect(item);
+  const std::string model = ToBytes(item->text());
+  rules_.Handle([&] {
+    model_tip_->ShowPreview(rules_.PreviewOf(model), list.viewport(), entry, global_pos);
+  });
 }
 
 void TForm5::FormShow() {

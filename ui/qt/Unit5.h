@@ -20,6 +20,7 @@ class QPushButton;
 namespace yarrowin::ui {
 
 class Dialogs;
+class ModelTooltip;
 class TForm6;
 class TSpinEdit;
 
@@ -85,6 +86,8 @@ class TForm5 : public QWidget, public MainView {
   const NameList& Names() const { return rules_.Names(); }
   /// The settings a run would read from the controls now.
   RunSettings CurrentSettings() const { return rules_.CurrentSettings(); }
+  /// The tooltip of the model lists, shown when the pointer rests on an entry.
+  const ModelTooltip& ModelTip() const { return *model_tip_; }
 
   // MainView: what the rules do with this window.
   void SetAvailableItems(const std::vector<std::string>& items) override;
@@ -113,6 +116,7 @@ class TForm5 : public QWidget, public MainView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
@@ -144,7 +148,11 @@ class TForm5 : public QWidget, public MainView {
     TForm5& form_;
   };
 
+  // Shows the tooltip of the entry of `list` under the pointer, or hides it off the entries.
+  void ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos);
+
   TForm6* form6_ = nullptr;
+  ModelTooltip* model_tip_;
   Dialogs* dialogs_;
   Progress progress_;
   MainWindowRules rules_;

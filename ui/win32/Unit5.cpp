@@ -45,6 +45,16 @@ int HighlightedRow(HWND list) {
 
 std::wstring Wide(std::string_view text) { return platform::Widen(text); }
 
+std::string ItemText(HWND list, int row) {
+  const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+  if (length == LB_ERR) return {};
+  std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied = ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row),
+                                     reinterpret_cast<LPARAM>(item.data()));
+  item.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
+  return platform::Narrow(item);
+}
+
 }  // namespace
 
 TForm5::TForm5(std::string program_path, ProgressView& progress, const DirectoryReader& reader,
@@ -91,6 +101,16 @@ void TForm5::Create(HWND owner) {
   SpeedButton5 = ControlNamed("SpeedButton5");
   // The profiles are fixed; the list only shows them.
   SetItems(ListBox4, kDefaultProfiles);
+
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
+  model_tip_ = std::make_unique<win32::ModelTooltip>(
+      Handle(), font, [this](HWND list, int row) -> const ModelPreview* {
+        const ModelPreview* preview = nullptr;
+        rules_.Handle([&] { preview = &rules_.PreviewOf(ItemText(list, row)); });
+        return preview;
+      });
+  model_tip_->Attach(ListBox1);
+  model_tip_->Attach(ListBox2);
 }
 
 void TForm5::Show() {
@@ -142,6 +162,10 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   return Form::Message(message, wparam, lparam);
+}
+
+void TForm5::Queued(const MSG& message) {
+  if (model_tip_) model_tip_->Watch(message);
 }
 
 void TForm5::FormShow() { rules_.FormShow(); }

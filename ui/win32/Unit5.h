@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "ui/logic/main_window_rules.h"
 #include "ui/logic/views.h"
 #include "ui/win32/form.h"
+#include "ui/win32/model_tooltip.h"
 
 namespace yarrowin::ui {
 
@@ -32,6 +34,8 @@ class TForm5 final : public win32::Form, public MainView {
 
   /// The rules behind the handlers.
   MainWindowRules& Rules() { return rules_; }
+  /// The tooltip of the model lists, made by Create.
+  const win32::ModelTooltip& ModelTip() const { return *model_tip_; }
 
   // Visible controls, in parent order.
   HWND Panel1 = nullptr;
@@ -95,6 +99,7 @@ class TForm5 final : public win32::Form, public MainView {
 
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
+  void Queued(const MSG& message) override;
 
   // Event handlers: each reads what its rule needs from the controls and hands it over; the
   // rules report whatever goes wrong.
@@ -111,6 +116,7 @@ class TForm5 final : public win32::Form, public MainView {
   HWND owner_ = nullptr;
   bool shown_ = false;
   MainWindowRules rules_;
+  std::unique_ptr<win32::ModelTooltip> model_tip_;
 };
 
 }  // namespace yarrowin::ui

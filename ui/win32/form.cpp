@@ -178,7 +178,12 @@ bool Form::TranslateTab(const MSG& message) {
   return true;
 }
 
+void Form::Queued(const MSG& /*message*/) {}
+
 void Form::Dispatch(MSG& message) {
+  if (message.hwnd != nullptr) {
+    if (Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT))) form->Queued(message);
+  }
   if (TranslateAccelerator(message) || TranslateTab(message)) return;
   ::TranslateMessage(&message);
   ::DispatchMessageW(&message);

@@ -57,6 +57,10 @@ class Form {
   HWND ControlNamed(std::string_view name) const;
   /// Handles one message of the window; the default passes it to the system.
   virtual LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam);
+  /// Sees each message the message loop takes from the queue for this window or one of its
+  /// controls, before it is handled (the pointer's moves and rests, keys, clicks); the default
+  /// does nothing.
+  virtual void Queued(const MSG& message);
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -11,6 +11,7 @@
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
 #include "generator/io_error.h"
+#include "generator/pcx_image.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/demo/pcx_reader.h"
 
@@ -64,6 +65,10 @@ TEST_F(DemoInstallation, EveryImageIsAValidPcxWithAPicture) {
                 static_cast<std::size_t>(decoded.width) * static_cast<std::size_t>(decoded.height));
       const std::set<std::uint8_t> colours(decoded.pixels.begin(), decoded.pixels.end());
       EXPECT_GT(colours.size(), 2u) << "an image of one or two flat colours shows nothing";
+      // The program's own decoder, which the model tooltips use, reads it too.
+      const RgbaImage rgba = yarrowin::DecodePcx(ReadFileBytes(file.path().string()));
+      EXPECT_EQ(rgba.width, decoded.width);
+      EXPECT_EQ(rgba.height, decoded.height);
       ++images;
     }
   }
@@ -80,6 +85,24 @@ TEST_F(DemoInstallation, IconsAreSmallSquaresAndSkinsAreWiderSheets) {
   EXPECT_EQ(icon.width, icon.height);
   EXPECT_LE(icon.width, 64);
   EXPECT_GT(skin.width, skin.height);
+}
+
+TEST_F(DemoInstallation, EachModelsIconsShowAHeadOfItsOwn) {
+  // The palette indices give the drawing without its colours: the skins of one model share
+  // it, and no two models do.
+  std::vector<std::vector<std::uint8_t>> drawings;
+  for (const DemoModel& model : DemoModels()) {
+    std::vector<std::uint8_t> first;
+    for (const std::string& skin : model.skins) {
+      const auto icon =
+          DecodePcx(ReadFileBytes((Players() / model.name / (skin + "_i.pcx")).string()));
+      ASSERT_TRUE(icon.ok) << icon.fault;
+      if (first.empty()) first = icon.pixels;
+      EXPECT_EQ(icon.pixels, first) << model.name << "/" << skin;
+    }
+    for (const auto& other : drawings) EXPECT_NE(first, other) << model.name;
+    drawings.push_back(first);
+  }
 }
 
 TEST_F(DemoInstallation, NamesFileHoldsTheMadeUpNamesWithCrLfLineEnds) {

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "generator/pcx_image.h"
 #include "tests/tools/demo/pcx_reader.h"
 
 namespace yarrowin::demo {
@@ -54,6 +55,18 @@ TEST_P(PcxRoundTrip, DecodesToTheSameSizePixelsAndPalette) {
     ASSERT_EQ(decoded.palette[3 * i], image.palette[i].r) << "entry " << i;
     ASSERT_EQ(decoded.palette[3 * i + 1], image.palette[i].g) << "entry " << i;
     ASSERT_EQ(decoded.palette[3 * i + 2], image.palette[i].b) << "entry " << i;
+  }
+}
+
+TEST_P(PcxRoundTrip, ProgramDecoderGivesThePaletteColoursOfThePixels) {
+  const IndexedImage image = Make(GetParam());
+  const RgbaImage decoded = yarrowin::DecodePcx(EncodePcx(image));
+  EXPECT_EQ(decoded.width, image.width);
+  EXPECT_EQ(decoded.height, image.height);
+  ASSERT_EQ(decoded.pixels.size(), image.pixels.size());
+  for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+    const Rgb& colour = image.palette[image.pixels[i]];
+    ASSERT_TRUE(decoded.pixels[i] == (Rgba{colour.r, colour.g, colour.b, 255})) << "pixel " << i;
   }
 }
 

@@ -1,0 +1,57 @@
+#include "generator/binary_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "generator/io_error.h"
+#include "tests/support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+namespace yarrowin {
+namespace {
+
+using testing::TempDir;
+
+TEST(ReadBinaryFileTest, GivesEveryByteAsItIs) {
+  TempDir dir;
+  std::string bytes =
+      std::string("\x0A\x05\x01\x08", 4) + std::string(3, '\0') + "\r\n\n\r\x1A\xFF";
+  bytes += std::string(70000, '\xC1');  // more than one read's worth
+  EXPECT_EQ(ReadBinaryFile(dir.WriteFile("image.pcx", bytes)), bytes);
+  EXPECT_EQ(ReadBinaryFile(dir.WriteFile("empty.pcx", "")), "");
+}
+
+TEST(ReadBinaryFileTest, WhatIsNoRegularFileIsAnIoError) {
+  TempDir dir;
+  struct Case {
+    const char* what;
+    std::string path;
+    int code;
+  };
+  std::vector<Case> cases = {
+      {"Missing", dir.path() + "/missing.pcx", kFileNotFound},
+      {"Directory", dir.MakeDir("folder.pcx"), kFileAccessDenied},
+  };
+#ifndef _WIN32
+  // A pipe would wait for a writer for ever.
+  const std::string fifo = dir.path() + "/pipe.pcx";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  cases.push_back({"Pipe", fifo, kFileAccessDenied});
+#endif
+  for (const Case& c : cases) {
+    try {
+      ReadBinaryFile(c.path);
+      ADD_FAILURE() << c.what << ": read";
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), c.code) << c.what;
+      EXPECT_EQ(std::string(error.what()), "Cannot open file " + c.path) << c.what;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace yarrowin
