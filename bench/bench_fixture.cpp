@@ -2,12 +2,9 @@
 
 #include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <random>
-#include <stdexcept>
-
-namespace fs = std::filesystem;
+#include <string>
+#include <vector>
 
 namespace yarrowin::bench {
 
@@ -26,13 +23,6 @@ void SettleDisk(benchmark::State& state) {
 }
 
 namespace {
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write " + path.string());
-}
 
 // Names of 2 to 4 syllables, some with a title or a space, as players would make them up.
 std::string MakeUpName(std::mt19937& engine) {
@@ -53,40 +43,22 @@ std::string MakeUpName(std::mt19937& engine) {
 }  // namespace
 
 FixtureInstallation::FixtureInstallation(const FixtureShape& shape) {
-  std::random_device seed;
-  std::mt19937_64 unique(seed());
-  const fs::path base = fs::temp_directory_path();
-  for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
-    const fs::path candidate = base / ("yarrowin-bench-" + std::to_string(unique()));
-    if (fs::create_directory(candidate)) root_ = candidate.string();
-  }
-  if (root_.empty()) throw std::runtime_error("cannot create a temporary directory");
-
-  const fs::path game = fs::path(root_) / "Game";
-  fs::create_directories(game / "Yarrowin");
-  paths_ = DeriveInstallPaths((game / "Yarrowin" / "yarrowin").string());
-
-  const fs::path players = game / "baseq2" / "players";
   for (int m = 0; m < shape.models; ++m) {
     const std::string model = "model" + std::to_string(100 + m);
-    fs::create_directories(players / model);
+    std::vector<std::string> files;
     for (int s = 0; s < shape.skins_per_model; ++s) {
       const std::string skin = "skin" + std::to_string(100 + s);
-      WriteFile(players / model / (skin + ".pcx"), "PCX");
-      WriteFile(players / model / (skin + "_i.pcx"), "PCX");
+      files.push_back(skin + ".pcx");
+      files.push_back(skin + "_i.pcx");
     }
+    game_.AddModel(model, files);
     models_.push_back(model);
   }
 
   std::mt19937 engine(2026);
   std::string names;
   for (int i = 0; i < shape.names; ++i) names += MakeUpName(engine) + "\r\n";
-  WriteFile(ProgramFile("botnames.dat"), names);
-}
-
-FixtureInstallation::~FixtureInstallation() {
-  std::error_code ec;
-  fs::remove_all(root_, ec);
+  game_.WriteProgramFile("botnames.dat", names);
 }
 
 RunSettings FixtureInstallation::Settings(std::int32_t bot_count) const {
@@ -97,7 +69,7 @@ RunSettings FixtureInstallation::Settings(std::int32_t bot_count) const {
 }
 
 std::string FixtureInstallation::ProgramFile(const std::string& name) const {
-  return (fs::path(paths_.program_dir) / name).string();
+  return game_.ProgramFilePath(name);
 }
 
 }  // namespace yarrowin::bench

@@ -8,6 +8,7 @@
 
 #include "generator/bot_list_run.h"
 #include "generator/install_paths.h"
+#include "tests/support/game_installation.h"
 
 namespace yarrowin::bench {
 
@@ -41,12 +42,9 @@ class FixtureInstallation {
  public:
   /// Makes the directories and files; throws std::filesystem::filesystem_error.
   explicit FixtureInstallation(const FixtureShape& shape = {});
-  ~FixtureInstallation();
-  FixtureInstallation(const FixtureInstallation&) = delete;
-  FixtureInstallation& operator=(const FixtureInstallation&) = delete;
 
   /// ProgramDir and GameRoot of the installation.
-  const InstallPaths& paths() const { return paths_; }
+  const InstallPaths& paths() const { return game_.Paths(); }
   /// The names of all model directories, sorted.
   const std::vector<std::string>& models() const { return models_; }
   /// Settings for a run of `bot_count` bots over every model, default file names.
@@ -55,8 +53,7 @@ class FixtureInstallation {
   std::string ProgramFile(const std::string& name) const;
 
  private:
-  std::string root_;
-  InstallPaths paths_;
+  testing::GameInstallation game_{"Yarrowin"};
   std::vector<std::string> models_;
 };
 
