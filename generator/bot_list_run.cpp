@@ -26,23 +26,47 @@ NameList ParseNames(std::string_view bytes) {
 
 NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }
 
+namespace {
+
+// A bot line is "<dll>" "<name>" "<model>/<skin>" "<source>" "<profile>" and CR LF. Apart
+// from the name it is made of pieces known once the run starts: the head up to the name's
+// opening quote, a middle for each model and skin from the name's closing quote to the
+// profile's opening quote, and a tail for each profile with the line end.
+std::string LineHead(std::string_view dll) {
+  std::string head = "\"";
+  head += dll;
+  head += "\" \"";
+  return head;
+}
+
+std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
+  std::string middle = "\" \"";
+  middle += model;
+  middle += '/';
+  middle += skin;
+  middle += "\" \"";
+  middle += source;
+  middle += "\" \"";
+  return middle;
+}
+
+std::string LineTail(std::string_view profile) {
+  std::string tail(profile);
+  // Every line ends in CR LF on every platform: the bot add-on reads DOS text.
+  tail += "\"\r\n";
+  return tail;
+}
+
+}  // namespace
+
 void AppendBotLine(std::string& out, std::string_view dll, std::string_view name,
                    std::string_view model, std::string_view skin, std::string_view source,
                    std::string_view profile) {
-  out += '"';
-  out += dll;
-  out += "\" \"";
+  // The same pieces as a run's lines, so the format is written down once.
+  out += LineHead(dll);
   out += name;
-  out += "\" \"";
-  out += model;
-  out += '/';
-  out += skin;
-  out += "\" \"";
-  out += source;
-  out += "\" \"";
-  out += profile;
-  // Every line ends in CR LF on every platform: the bot add-on reads DOS text.
-  out += "\"\r\n";
+  out += LineMiddle(model, skin, source);
+  out += LineTail(profile);
 }
 
 std::string FormatBotLine(std::string_view dll, std::string_view name, std::string_view model,
@@ -243,35 +267,6 @@ class LineWriter {
   std::size_t current_ = 0;
   std::size_t used_ = 0;
 };
-
-// A bot line is "<dll>" "<name>" "<model>/<skin>" "<source>" "<profile>" and CR LF. Apart
-// from the name it is made of pieces known once the run starts: the head up to the name's
-// opening quote, a middle for each model and skin from the name's closing quote to the
-// profile's opening quote, and a tail for each profile with the line end.
-std::string LineHead(std::string_view dll) {
-  std::string head = "\"";
-  head += dll;
-  head += "\" \"";
-  return head;
-}
-
-std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
-  std::string middle = "\" \"";
-  middle += model;
-  middle += '/';
-  middle += skin;
-  middle += "\" \"";
-  middle += source;
-  middle += "\" \"";
-  return middle;
-}
-
-std::string LineTail(std::string_view profile) {
-  std::string tail(profile);
-  // Every line ends in CR LF on every platform: the bot add-on reads DOS text.
-  tail += "\"\r\n";
-  return tail;
-}
 
 template <typename Random>
 std::int32_t Draw(Random& random, std::size_t size) {

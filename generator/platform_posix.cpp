@@ -204,14 +204,8 @@ TextBuffer ReadText(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) throw IoError(RunTimeCode(errno), cannot_open);
   if (!S_ISREG(st.st_mode)) throw IoError(kFileAccessDenied, cannot_open);
 
-  // The first piece is small: a large sparse file may end its text after a few bytes. Once
-  // the text is longer, room for the whole file is taken at once, so the text never holds
-  // more than the file's size.
-  constexpr std::size_t kFirstPiece = 1 << 20;
-  const auto file_size = static_cast<std::size_t>(st.st_size);
-  TextBuffer text;
-  text.Reserve(std::min(file_size, kFirstPiece));
-  char chunk[1 << 16];
+  TextUpToNul text(static_cast<std::size_t>(st.st_size));
+  char chunk[TextUpToNul::kPieceSize];
   for (;;) {
     const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
     if (n < 0) {
@@ -219,19 +213,9 @@ TextBuffer ReadText(const std::string& path) {
       if (const int reason = StopRequested()) throw RunStopped(reason);
       continue;
     }
-    if (n == 0) break;
-    const std::string_view piece(chunk, static_cast<std::size_t>(n));
-    const std::size_t nul = piece.find('\0');
-    const std::string_view kept = piece.substr(0, nul);
-    if (text.size() + kept.size() > text.capacity() && text.capacity() < file_size) {
-      text.Reserve(file_size);
-    }
-    text.Append(kept);
-    if (nul != std::string_view::npos) break;
+    if (n == 0 || !text.Add({chunk, static_cast<std::size_t>(n)})) break;
   }
-  // A NUL early in a large file leaves room that is not needed.
-  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.ShrinkToFit();
-  return text;
+  return std::move(text).Finish();
 }
 
 namespace {

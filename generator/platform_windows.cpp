@@ -231,34 +231,19 @@ TextBuffer ReadText(const std::string& path) {
   // A device name such as CON opens too, and reading the console would wait for ever.
   if (::GetFileType(file.get()) != FILE_TYPE_DISK) throw IoError(kFileAccessDenied, cannot_open);
 
-  // The first piece is small: a large sparse file may end its text after a few bytes. Once
-  // the text is longer, room for the whole file is taken at once, so the text never holds
-  // more than the file's size.
-  constexpr std::size_t kFirstPiece = 1 << 20;
   LARGE_INTEGER size{};
   std::size_t file_size = 0;
   if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     file_size = static_cast<std::size_t>(size.QuadPart);
   }
-  TextBuffer text;
-  text.Reserve(std::min(file_size, kFirstPiece));
-  char chunk[1 << 16];
+  TextUpToNul text(file_size);
+  char chunk[TextUpToNul::kPieceSize];
   for (;;) {
     DWORD read = 0;
     if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) ThrowLastError();
-    if (read == 0) break;
-    const std::string_view piece(chunk, read);
-    const std::size_t nul = piece.find('\0');
-    const std::string_view kept = piece.substr(0, nul);
-    if (text.size() + kept.size() > text.capacity() && text.capacity() < file_size) {
-      text.Reserve(file_size);
-    }
-    text.Append(kept);
-    if (nul != std::string_view::npos) break;
+    if (read == 0 || !text.Add({chunk, read})) break;
   }
-  // A NUL early in a large file leaves room that is not needed.
-  if (text.capacity() - text.size() > (std::size_t{1} << 16)) text.ShrinkToFit();
-  return text;
+  return std::move(text).Finish();
 }
 
 namespace {

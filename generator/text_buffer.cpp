@@ -1,5 +1,6 @@
 #include "generator/text_buffer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -61,6 +62,27 @@ void TextBuffer::ShrinkToFit() noexcept {
     data_ = static_cast<char*>(shrunk);
     capacity_ = size_;
   }
+}
+
+TextUpToNul::TextUpToNul(std::size_t file_size) : file_size_(file_size) {
+  constexpr std::size_t kFirstRoom = std::size_t{1} << 20;
+  text_.Reserve(std::min(file_size, kFirstRoom));
+}
+
+bool TextUpToNul::Add(std::string_view piece) {
+  const std::size_t nul = piece.find('\0');
+  const std::string_view kept = piece.substr(0, nul);
+  if (text_.size() + kept.size() > text_.capacity() && text_.capacity() < file_size_) {
+    text_.Reserve(file_size_);
+  }
+  text_.Append(kept);
+  return nul == std::string_view::npos;
+}
+
+TextBuffer TextUpToNul::Finish() && {
+  // A NUL early in a large file leaves room that is not needed.
+  if (text_.capacity() - text_.size() > kPieceSize) text_.ShrinkToFit();
+  return std::move(text_);
 }
 
 }  // namespace yarrowin

@@ -46,4 +46,27 @@ class TextBuffer {
   std::size_t capacity_ = 0;
 };
 
+/// A file's text gathered piece by piece up to its first NUL, where the text ends. The first
+/// room is small, as a large sparse file may end its text after a few bytes; once the text is
+/// longer, room for the whole file is taken at once, so the text never holds more than the
+/// file's size.
+class TextUpToNul {
+ public:
+  /// The most bytes to read for one Add.
+  static constexpr std::size_t kPieceSize = std::size_t{1} << 16;
+
+  /// Gathering for a file of `file_size` bytes (0 when the size is not known); throws
+  /// std::bad_alloc.
+  explicit TextUpToNul(std::size_t file_size);
+  /// Adds a piece read from the file; false once the text has ended at a NUL in it. Throws
+  /// std::bad_alloc.
+  bool Add(std::string_view piece);
+  /// The text, the room it does not need given back.
+  TextBuffer Finish() &&;
+
+ private:
+  std::size_t file_size_;
+  TextBuffer text_;
+};
+
 }  // namespace yarrowin
