@@ -13,6 +13,10 @@ namespace yarrowin::ui {
 /// The clock the sink reads; the program's is std::chrono::steady_clock::now.
 using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
 
+/// The top of the progress bar's range for a run of `count` bots: the count, but 1 for a
+/// count of 0, as toolkits draw an empty range as a busy indicator; the bar then shows empty.
+constexpr std::int32_t BarMaximum(std::int32_t count) { return count > 0 ? count : 1; }
+
 /// The counter text of the progress window: "<index> of <count>".
 std::string CounterText(std::int32_t index, std::int32_t count);
 

@@ -7,9 +7,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-#include <algorithm>
 
 #include "ui/logic/layout.h"
+#include "ui/logic/main_window_sink.h"
 #include "ui/logic/texts.h"
 #include "ui/qt/window_style.h"
 
@@ -88,13 +88,12 @@ void TForm6::ShowProgress() {
 }
 
 void TForm6::SetRange(std::int32_t count) {
-  // An empty range (a count of 0) would turn the bar into a busy indicator; show it empty.
-  ProgressBar1->setRange(0, std::max<std::int32_t>(count, 1));
+  ProgressBar1->setRange(0, BarMaximum(count));
   ProgressBar1->setValue(0);
 }
 
 void TForm6::ShowPosition(std::int32_t position, const QString& counter) {
-  ProgressBar1->setValue(std::min(position, ProgressBar1->maximum()));
+  ProgressBar1->setValue(position);
   Label2->setText(counter);
   // The counter grows with the count, as a label sized to its text does.
   Label2->resize(kLabel2MinWidth, Label2->height());

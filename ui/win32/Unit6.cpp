@@ -2,10 +2,9 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "generator/ansi_text.h"
 #include "ui/logic/layout.h"
+#include "ui/logic/main_window_sink.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/window_style.h"
@@ -37,14 +36,12 @@ void TForm6::ShowProgress() {
 }
 
 void TForm6::SetRange(std::int32_t count) {
-  // An empty range (a count of 0) is shown as an empty bar.
-  maximum_ = std::max<std::int32_t>(count, 1);
-  ::SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, maximum_);
+  ::SendMessageW(ProgressBar1, PBM_SETRANGE32, 0, BarMaximum(count));
   ::SendMessageW(ProgressBar1, PBM_SETPOS, 0, 0);
 }
 
 void TForm6::ShowPosition(std::int32_t position, const std::string& counter) {
-  ::SendMessageW(ProgressBar1, PBM_SETPOS, std::min(position, maximum_), 0);
+  ::SendMessageW(ProgressBar1, PBM_SETPOS, position, 0);
   ::SetWindowTextW(Label2, platform::Widen(counter).c_str());
   // The counter grows with the count, as a label sized to its text does.
   win32::FitLabelWidth(Label2, kLabel2Width);

@@ -43,7 +43,6 @@ class TForm6 final : public win32::Form, public ProgressView {
   // Whether the window is shown to the user: still so while it is minimised or hidden with
   // its minimised owner, no longer once it was closed.
   bool shown_ = false;
-  std::int32_t maximum_ = 100;
 };
 
 }  // namespace yarrowin::ui

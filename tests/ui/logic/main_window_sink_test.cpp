@@ -205,6 +205,13 @@ TEST_F(MainWindowSinkTest, EachRunStartsAfreshOnTheFirstLine) {
   EXPECT_EQ(main_.event_rounds, 1);
 }
 
+TEST(BarMaximumTest, TheCountButOneForAnEmptyRun) {
+  EXPECT_EQ(BarMaximum(0), 1);
+  EXPECT_EQ(BarMaximum(1), 1);
+  EXPECT_EQ(BarMaximum(50), 50);
+  EXPECT_EQ(BarMaximum(2147483647), 2147483647);
+}
+
 TEST(CounterTextTest, IndexOfCount) {
   EXPECT_EQ(CounterText(0, 1), "0 of 1");
   EXPECT_EQ(CounterText(2147483646, 2147483647), "2147483646 of 2147483647");
