@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ui/logic/error_report.h"
+#include "ui/logic/main_window_sink.h"
 
 namespace yarrowin::cli {
 
@@ -13,9 +14,7 @@ std::string ProgressLine(std::int32_t position, std::int32_t index, std::int32_t
   std::string line = "[";
   for (int i = 0; i < width; ++i) line += i < filled ? '#' : '-';
   line += "] ";
-  line += std::to_string(index);
-  line += " of ";
-  line += std::to_string(count);
+  line += ui::CounterText(index, count);
   return line;
 }
 

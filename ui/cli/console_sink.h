@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "generator/bot_list_run.h"
+#include "ui/logic/main_window_sink.h"
 
 namespace yarrowin::cli {
 
-/// The clock the console reads; the program's is std::chrono::steady_clock::now.
-using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+using ui::SteadyClock;
 
 /// The progress line: a bar of `width` marks filled to `position` of `count`, then the
 /// counter "<index> of <count>" as the progress window shows it.
