@@ -62,6 +62,25 @@ void PaintPanel(HWND window, const PanelState& state) {
   ::EndPaint(window, &paint);
 }
 
+// The font and text messages of the controls we draw ourselves: each keeps the font it is
+// given and draws itself again when its font, text or state changes.
+template <typename State>
+LRESULT FontOrTextMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam, State* state) {
+  switch (message) {
+    case WM_SETFONT:
+      if (state != nullptr) state->font = reinterpret_cast<HFONT>(wparam);
+      if (LOWORD(lparam) != 0) ::InvalidateRect(window, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return reinterpret_cast<LRESULT>(state != nullptr ? state->font : nullptr);
+    default: {
+      const LRESULT result = ::DefWindowProcW(window, message, wparam, lparam);
+      ::InvalidateRect(window, nullptr, TRUE);
+      return result;
+    }
+  }
+}
+
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   PanelState* state = StateOf<PanelState>(window);
   switch (message) {
@@ -77,16 +96,9 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
       CreateState<PanelState>(window, nullptr);
       break;
     case WM_SETFONT:
-      if (state != nullptr) state->font = reinterpret_cast<HFONT>(wparam);
-      if (LOWORD(lparam) != 0) ::InvalidateRect(window, nullptr, TRUE);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state != nullptr ? state->font : nullptr);
-    case WM_SETTEXT: {
-      const LRESULT result = ::DefWindowProcW(window, message, wparam, lparam);
-      ::InvalidateRect(window, nullptr, TRUE);
-      return result;
-    }
+    case WM_SETTEXT:
+      return FontOrTextMessage(window, message, wparam, lparam, state);
     case WM_PAINT:
       if (state != nullptr) {
         PaintPanel(window, *state);
@@ -151,17 +163,10 @@ LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wparam, LPARA
       CreateState<ButtonState>(window, nullptr);
       break;
     case WM_SETFONT:
-      if (state != nullptr) state->font = reinterpret_cast<HFONT>(wparam);
-      if (LOWORD(lparam) != 0) ::InvalidateRect(window, nullptr, TRUE);
-      return 0;
     case WM_GETFONT:
-      return reinterpret_cast<LRESULT>(state != nullptr ? state->font : nullptr);
     case WM_SETTEXT:
-    case WM_ENABLE: {
-      const LRESULT result = ::DefWindowProcW(window, message, wparam, lparam);
-      ::InvalidateRect(window, nullptr, TRUE);
-      return result;
-    }
+    case WM_ENABLE:
+      return FontOrTextMessage(window, message, wparam, lparam, state);
     case WM_PAINT:
       if (state != nullptr) {
         PaintButton(window, *state);
