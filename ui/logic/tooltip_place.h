@@ -19,6 +19,9 @@ inline constexpr int kTooltipBelow = 16;
 /// How far above the pointer a tooltip's bottom edge stays when it goes above.
 inline constexpr int kTooltipAbove = 4;
 
+/// How long a model's tooltip stays when nothing else sends it away, in milliseconds.
+inline constexpr int kTooltipShownMs = 10000;
+
 /// Where a tooltip of `width` x `height` goes for the pointer at (`x`, `y`): right of and
 /// below it; moved left where it would leave the right edge of `room` (the screen's work
 /// area), above the pointer where it would leave the bottom, and never past the left or top.

@@ -96,7 +96,7 @@ void ModelTooltip::ShowPreview(const ModelPreview& preview, QWidget* area, const
   // key press anywhere takes it away.
   qApp->installEventFilter(this);
   show();
-  hide_timer_.start(kShownFor);
+  hide_timer_.start(kTooltipShownMs);
 }
 
 void ModelTooltip::HideTip() {

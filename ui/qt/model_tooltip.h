@@ -36,9 +36,6 @@ class ModelTooltip final : public QFrame {
   /// The picture as drawn (zoom applied); a null image when there is none.
   QImage Picture() const { return picture_; }
 
-  /// How long a tooltip stays up while the pointer rests, in milliseconds.
-  static constexpr int kShownFor = 10000;
-
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

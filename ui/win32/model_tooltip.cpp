@@ -95,7 +95,7 @@ void ModelTooltip::Show(const ModelPreview& preview, HWND list, int row, POINT p
   ::InvalidateRect(window_, nullptr, TRUE);
   shown_list_ = list;
   shown_row_ = row;
-  ::SetTimer(window_, kHideTimer, kShownFor, nullptr);
+  ::SetTimer(window_, kHideTimer, static_cast<UINT>(kTooltipShownMs), nullptr);
 }
 
 void ModelTooltip::Hide() {

@@ -57,9 +57,6 @@ class ModelTooltip {
     return {kMargin + (content_width_ - PictureSize().cx) / 2, kMargin};
   }
 
-  /// How long a tooltip stays up while the pointer rests, in milliseconds.
-  static constexpr UINT kShownFor = 10000;
-
  private:
   static constexpr int kMargin = 4;
 
