@@ -1,15 +1,10 @@
 #include "generator/bot_list_run.h"
 
-#include <array>
-#include <condition_variable>
-#include <cstring>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <thread>
 
 #include "generator/catalogue.h"
+#include "generator/line_output.h"
 #include "generator/platform.h"
 
 namespace yarrowin {
@@ -101,173 +96,6 @@ const std::string kNoModelsNotice =
 
 namespace {
 
-// Lines go out in blocks of a megabyte, each handed to the file as it is, without another
-// copy. A block is written while the next one is filled, so the run costs little more than
-// the writing of its bytes.
-constexpr std::size_t kBlock = 1 << 20;
-// Room past a block for the line that fills it; a longer line makes room for itself.
-constexpr std::size_t kSlack = 64 << 10;
-// The fixed pieces of a line are copied in steps of this many bytes, which may read and write
-// up to one step less one byte past a piece's end.
-constexpr std::size_t kStep = 16;
-
-// A piece of a line in a PiecePool.
-struct Piece {
-  std::size_t offset = 0;
-  std::size_t size = 0;  // 0: not made yet (every piece holds quotes)
-};
-
-// The fixed pieces of the lines of one run, each followed by a step's room that may be read.
-class PiecePool {
- public:
-  Piece Add(std::string_view text) {
-    const Piece piece{bytes_.size(), text.size()};
-    bytes_ += text;
-    bytes_.append(kStep, '\0');
-    return piece;
-  }
-  const char* data() const { return bytes_.data(); }
-
- private:
-  std::string bytes_;
-};
-
-// Copies a piece of a pool in whole steps.
-inline char* CopyPiece(char* at, const char* pool, Piece piece) {
-  const char* from = pool + piece.offset;
-  for (std::size_t i = 0; i < piece.size; i += kStep) std::memcpy(at + i, from + i, kStep);
-  return at + piece.size;
-}
-
-// Copies a name, reading nothing past its end; short names without a call.
-inline char* CopyName(char* at, std::string_view name) {
-  const std::size_t n = name.size();
-  const char* from = name.data();
-  if (n >= 8 && n <= 16) {
-    // Two copies of 8 that overlap in the middle.
-    std::memcpy(at, from, 8);
-    std::memcpy(at + n - 8, from + n - 8, 8);
-  } else if (n >= 4 && n < 8) {
-    std::memcpy(at, from, 4);
-    std::memcpy(at + n - 4, from + n - 4, 4);
-  } else {
-    std::memcpy(at, from, n);
-  }
-  return at + n;
-}
-
-// Writes blocks to the file on a thread of its own, one block at a time, while the run fills
-// the next.
-class BlockWriter {
- public:
-  explicit BlockWriter(platform::ReplacementFile& file)
-      : file_(file), thread_([this] { Work(); }) {}
-  // A run that fails or is stopped still waits for the block under way: the file goes next.
-  ~BlockWriter() { Stop(); }
-  BlockWriter(const BlockWriter&) = delete;
-  BlockWriter& operator=(const BlockWriter&) = delete;
-
-  // Starts writing `bytes` once the block before is in the file; they must stay as they are
-  // until the next Write or Finish returns. A failure of the block before comes out here.
-  void Write(std::string_view bytes) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return !pending_; });
-    if (error_) std::rethrow_exception(error_);
-    bytes_ = bytes;
-    pending_ = true;
-    changed_.notify_all();
-  }
-
-  // Waits until every block is in the file; throws the writing's failure.
-  void Finish() {
-    Stop();
-    if (error_) std::rethrow_exception(error_);
-  }
-
- private:
-  void Work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [this] { return pending_ || done_; });
-      if (!pending_) return;
-      const std::string_view bytes = bytes_;
-      lock.unlock();
-      try {
-        if (!error_) file_.Write(bytes);
-      } catch (...) {
-        error_ = std::current_exception();
-      }
-      lock.lock();
-      pending_ = false;
-      changed_.notify_all();
-    }
-  }
-
-  void Stop() {
-    if (!thread_.joinable()) return;
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-      changed_.notify_all();
-    }
-    thread_.join();
-  }
-
-  platform::ReplacementFile& file_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::string_view bytes_;
-  bool pending_ = false;
-  bool done_ = false;
-  std::exception_ptr error_;
-  std::thread thread_;  // last: it starts once everything above is there
-};
-
-// The output of a run: each line is copied into the block piece by piece.
-class LineWriter {
- public:
-  explicit LineWriter(platform::ReplacementFile& file) : writer_(file) {
-    for (std::string& block : blocks_) block.assign(kBlock + kSlack, '\0');
-  }
-
-  // Appends head, name, middle and tail, the three of them pieces of `pool`.
-  void Append(const char* pool, Piece head, std::string_view name, Piece middle, Piece tail) {
-    std::string& block = blocks_[current_];
-    const std::size_t size = head.size + name.size() + middle.size + tail.size;
-    // The steps of the last piece may write up to a step past the line.
-    if (used_ + size + kStep > block.size()) block.resize(used_ + size + kStep);
-    char* at = block.data() + used_;
-    at = CopyPiece(at, pool, head);
-    at = CopyName(at, name);
-    at = CopyPiece(at, pool, middle);
-    CopyPiece(at, pool, tail);
-    used_ += size;
-    if (used_ >= kBlock) HandOver();
-  }
-
-  // Writes what is left and waits until every block is in the file; throws the writing's
-  // IoError.
-  void Finish() {
-    HandOver();
-    writer_.Finish();
-  }
-
- private:
-  // Hands the current block to the writer and goes on in the other one.
-  void HandOver() {
-    if (used_ == 0) return;
-    writer_.Write(std::string_view(blocks_[current_].data(), used_));
-    current_ ^= 1u;
-    used_ = 0;
-  }
-
-  // Declared first, so that the writer stops before the blocks go.
-  std::array<std::string, 2> blocks_;
-  BlockWriter writer_;
-  std::size_t current_ = 0;
-  std::size_t used_ = 0;
-};
-
 template <typename Random>
 std::int32_t Draw(Random& random, std::size_t size) {
   return random.RandomIndex(static_cast<std::int32_t>(size));
@@ -282,35 +110,37 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
 
-  PiecePool pool;
-  const Piece head = pool.Add(LineHead(settings.dll));
-  std::vector<Piece> tails;
+  // Every piece but the names is made once per run and copied as it is into each line.
+  PieceArena pieces;
+  const std::string_view head = pieces.Add(LineHead(settings.dll));
+  std::vector<std::string_view> tails;
   tails.reserve(settings.profiles.size());
-  for (const std::string& profile : settings.profiles) tails.push_back(pool.Add(LineTail(profile)));
+  for (const std::string& profile : settings.profiles)
+    tails.push_back(pieces.Add(LineTail(profile)));
   // The middles of a model get their places when it is first drawn; each middle is made when
   // its skin first is.
   constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
   std::vector<std::size_t> first_middle(settings.selected_models.size(), kNotDrawn);
-  std::vector<Piece> middles;
+  std::vector<std::string_view> middles;
 
-  LineWriter out(file);
+  LineOutput out(head, [&file](std::string_view bytes) { file.Write(bytes); });
   bool cancelled = false;
   for (std::int32_t index = 0; index < count && !cancelled; ++index) {
     // The draws for one bot come in this order: model with its skins, profile, name.
     const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
-    const Piece tail = tails[static_cast<std::size_t>(Draw(random, tails.size()))];
+    const std::string_view tail = tails[static_cast<std::size_t>(Draw(random, tails.size()))];
     const std::string_view name = names[static_cast<std::size_t>(Draw(random, names.size()))];
     std::size_t& first = first_middle[drawn.model];
     if (first == kNotDrawn) {
       first = middles.size();
       middles.resize(middles.size() + catalogue.SkinCount(drawn.model));
     }
-    Piece& middle = middles[first + drawn.skin];
-    if (middle.size == 0) {
-      middle = pool.Add(LineMiddle(catalogue.Model(drawn.model),
-                                   catalogue.Skin(drawn.model, drawn.skin), settings.source));
+    std::string_view& middle = middles[first + drawn.skin];
+    if (middle.data() == nullptr) {
+      middle = pieces.Add(LineMiddle(catalogue.Model(drawn.model),
+                                     catalogue.Skin(drawn.model, drawn.skin), settings.source));
     }
-    out.Append(pool.data(), head, name, middle, tail);
+    out.Append(name, middle, tail);
 
     sink.StepProgress(index, count);
     // A cancel is seen only after the line that follows it, which is still written.
@@ -364,7 +194,16 @@ void BotListRun(const RunSettings& settings, const InstallPaths& paths, Progress
   sink.BeginProgress(settings.bot_count);
   try {
     if (auto* uniform = dynamic_cast<UniformRandom*>(&random)) {
-      WriteLines(settings, paths, sink, *uniform, reader, names);
+      // A copy that nothing else can reach stays in registers through the sink's calls; the
+      // caller's generator goes on from where the run left it, also after a failure.
+      UniformRandom local = *uniform;
+      try {
+        WriteLines(settings, paths, sink, local, reader, names);
+      } catch (...) {
+        *uniform = local;
+        throw;
+      }
+      *uniform = local;
     } else {
       WriteLines(settings, paths, sink, random, reader, names);
     }

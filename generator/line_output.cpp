@@ -1,0 +1,183 @@
+#include "generator/line_output.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace yarrowin {
+
+namespace {
+
+// Pieces go into chunks of this size; a larger piece gets a chunk of its own.
+constexpr std::size_t kChunk = 64 << 10;
+
+// Blocks of a megabyte are handed to the file as they are, without another copy.
+constexpr std::size_t kBlock = 1 << 20;
+// Room past a block for the line that fills it; a longer line makes room for itself.
+constexpr std::size_t kBlockSlack = 64 << 10;
+// Enough batches and blocks in flight that a slow moment of one thread does not stop the
+// others at once; the memory of a run stays the same for any number of bots.
+constexpr std::size_t kBatches = 4;
+constexpr std::size_t kBlocks = 3;
+// The pieces are copied in steps of this many bytes, which may read up to one step less one
+// byte past a piece (the arena's slack) and write as far past the line (the block's room).
+constexpr std::size_t kStep = PieceArena::kSlack;
+// How many lines ahead the formatter asks for a line's name and middle to be fetched.
+constexpr std::size_t kFetchAhead = 8;
+
+inline char* CopyPiece(char* at, const char* from, std::size_t size) {
+  for (std::size_t i = 0; i < size; i += kStep) std::memcpy(at + i, from + i, kStep);
+  return at + size;
+}
+
+// Copies a name, reading nothing past its end; short names without a call.
+inline char* CopyName(char* at, const char* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    // Two copies of 8 that overlap in the middle.
+    std::memcpy(at, from, 8);
+    std::memcpy(at + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(at, from, 4);
+    std::memcpy(at + n - 4, from + n - 4, 4);
+  } else {
+    std::memcpy(at, from, n);
+  }
+  return at + n;
+}
+
+}  // namespace
+
+std::string_view PieceArena::Add(std::string_view text) {
+  const std::size_t need = text.size() + kSlack;
+  if (capacity_ - used_ < need) {
+    const std::size_t size = std::max(kChunk, need);
+    // Value-initialised: the slack after each piece reads as zeros.
+    chunks_.push_back(std::make_unique<char[]>(size));
+    used_ = 0;
+    capacity_ = size;
+  }
+  char* at = chunks_.back().get() + used_;
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  used_ += need;
+  return {at, text.size()};
+}
+
+LineOutput::LineOutput(std::string_view head, BlockWrite write)
+    : head_(head),
+      write_(std::move(write)),
+      batches_(kBatches, Batch(kBatchLines)),
+      blocks_(kBlocks, Block{std::string(kBlock + kBlockSlack, '\0'), 0}),
+      batch_(batches_.Free()) {
+  try {
+    formatter_ = std::thread([this] { Format(); });
+    writer_ = std::thread([this] { Write(); });
+  } catch (...) {
+    batches_.Abandon();
+    blocks_.Abandon();
+    Stop();
+    throw;
+  }
+}
+
+LineOutput::~LineOutput() {
+  batches_.Abandon();
+  blocks_.Abandon();
+  Stop();
+}
+
+void LineOutput::Finish() {
+  if (batch_ != nullptr && batch_used_ > 0) {
+    batch_->resize(batch_used_);
+    batches_.Push();
+  }
+  batch_ = nullptr;
+  batches_.Close();
+  Stop();
+  std::lock_guard lock(error_mutex_);
+  if (error_) std::rethrow_exception(error_);
+}
+
+void LineOutput::HandOver() {
+  batches_.Push();
+  batch_ = batches_.Free();
+  batch_used_ = 0;
+  if (batch_ == nullptr) ThrowFailure();
+}
+
+void LineOutput::Format() {
+  try {
+    Block* block = blocks_.Free();
+    if (block == nullptr) return;
+    block->used = 0;
+    const std::string_view head = head_;
+    while (Batch* batch = batches_.Filled()) {
+      const Line* lines = batch->data();
+      const std::size_t count = batch->size();
+      for (std::size_t i = 0; i < count; ++i) {
+        if (i + kFetchAhead < count) {
+          __builtin_prefetch(lines[i + kFetchAhead].name);
+          __builtin_prefetch(lines[i + kFetchAhead].middle);
+        }
+        const Line& line = lines[i];
+        const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
+        std::string& bytes = block->bytes;
+        if (block->used + size + kStep > bytes.size()) bytes.resize(block->used + size + kStep);
+        char* at = bytes.data() + block->used;
+        at = CopyPiece(at, head.data(), head.size());
+        at = CopyName(at, line.name, line.name_size);
+        at = CopyPiece(at, line.middle, line.middle_size);
+        CopyPiece(at, line.tail, line.tail_size);
+        block->used += size;
+        if (block->used >= kBlock) {
+          blocks_.Push();
+          block = blocks_.Free();
+          if (block == nullptr) {
+            batches_.Abandon();
+            return;
+          }
+          block->used = 0;
+        }
+      }
+      batches_.Pop();
+    }
+    if (block->used > 0) blocks_.Push();
+    blocks_.Close();
+  } catch (...) {
+    Fail(std::current_exception());
+  }
+}
+
+void LineOutput::Write() {
+  while (Block* block = blocks_.Filled()) {
+    try {
+      write_(std::string_view(block->bytes.data(), block->used));
+    } catch (...) {
+      Fail(std::current_exception());
+      return;
+    }
+    blocks_.Pop();
+  }
+}
+
+void LineOutput::Fail(std::exception_ptr error) {
+  {
+    std::lock_guard lock(error_mutex_);
+    if (!error_) error_ = std::move(error);
+  }
+  batches_.Abandon();
+  blocks_.Abandon();
+}
+
+void LineOutput::ThrowFailure() {
+  Stop();
+  std::lock_guard lock(error_mutex_);
+  if (error_) std::rethrow_exception(error_);
+  throw std::logic_error("the line output stopped without a failure");
+}
+
+void LineOutput::Stop() {
+  if (formatter_.joinable()) formatter_.join();
+  if (writer_.joinable()) writer_.join();
+}
+
+}  // namespace yarrowin
