@@ -5,10 +5,14 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <type_traits>
 
 #include "generator/platform.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
+
+// The program calls the entry point through this type; a change to either must show here.
+static_assert(std::is_same_v<decltype(&YarrowinRunWindows), yarrowin::app::WindowsEntry>);
 
 // Everything else in the module is hidden; this is what the program looks up.
 extern "C" __attribute__((visibility("default"))) int YarrowinRunWindows(int argc, char* argv[]) {

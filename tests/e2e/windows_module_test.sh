@@ -75,7 +75,7 @@ status=0
   cd "$work"
   env -u WAYLAND_DISPLAY DISPLAY=:99 QT_QPA_PLATFORM=yarrowin-no-such-platform \
     timeout 60 "$work/elsewhere/yarrowin" >"$work/out" 2>"$work/err" </dev/null
-) || status=$?
+) 2>/dev/null || status=$? # the shell's own note of the abort is not the program's output
 [ "$status" -ne 0 ] || fail "the window toolkit started without a platform"
 grep -q 'yarrowin-no-such-platform' "$work/err" || fail "the windows module was not reached"
 if grep -q 'windows module' "$work/err"; then fail "the module was not found"; fi
