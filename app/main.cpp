@@ -1,18 +1,15 @@
-// Start-up: with arguments, the command line, before anything of the window toolkit exists;
-// without, the application titled "Yarrowin", the main window created first, the progress
-// window created hidden, then the event loop until the main window is closed.
+// Start-up: with arguments, the command line, without any window toolkit in the process;
+// without, the windows, from the windows module that is loaded only then.
 
-#include <QApplication>
-#include <QTimer>
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "generator/platform.h"
+#include "app/windows_module.h"
 #include "ui/cli/command_line.h"
-#include "ui/qt/Unit5.h"
-#include "ui/qt/Unit6.h"
 
 namespace {
 
@@ -23,6 +20,13 @@ bool DisplayAvailable() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// One line on standard error for a windows module that cannot be used, and the status 1.
+int WindowsUnavailable(const char* what, const char* reason) {
+  std::cerr << "yarrowin: " << what << ": " << reason
+            << "; yarrowin --create writes a bot list without the windows\n";
+  return 1;
 }
 
 }  // namespace
@@ -38,24 +42,19 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  yarrowin::platform::CatchStopSignals();
-  QApplication application(argc, argv);
-  // Only the name: a display name would be appended to every window caption.
-  QApplication::setApplicationName(QStringLiteral("Yarrowin"));
-
-  yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr));
-  yarrowin::ui::TForm6 Form6;
-  Form5.SetProgressWindow(&Form6);
-
-  // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run
-  // sees it after its line, and the window rules end the program the same way.
-  QTimer stop_watch;
-  QObject::connect(&stop_watch, &QTimer::timeout, [] {
-    if (const int reason = yarrowin::platform::StopRequested())
-      QCoreApplication::exit(128 + reason);
-  });
-  stop_watch.start(50);
-
-  Form5.show();
-  return QApplication::exec();
+  // A bare file name: the dynamic linker looks beside the program (the program's run path),
+  // so an installation that is moved or linked to keeps its windows. Every symbol is bound
+  // now, so that a module that does not fit fails here with the linker's reason rather
+  // than later inside the windows.
+  void* module = ::dlopen(YARROWIN_WINDOWS_MODULE, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    return WindowsUnavailable("cannot load the windows module", ::dlerror());
+  }
+  // The module is never unloaded: the process ends as soon as the windows are closed.
+  const auto entry = reinterpret_cast<yarrowin::app::WindowsEntry>(
+      ::dlsym(module, yarrowin::app::kWindowsEntryName));
+  if (entry == nullptr) {
+    return WindowsUnavailable("the windows module has no entry point", ::dlerror());
+  }
+  return entry(argc, argv);
 }

@@ -5,8 +5,9 @@
 #
 #   yarrowin-<version>-win64.zip            yarrowin.exe (static, mingw-w64 release build),
 #                                           botnames.dat and README.txt, with CR LF line ends
-#   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin (release build, Qt from the system),
-#                                           botnames.dat and README.txt
+#   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its windows module
+#                                           libyarrowin-windows.so (release build, Qt from
+#                                           the system), botnames.dat and README.txt
 #
 # The files stand at the top of the archive: a player unpacks them into a folder of its own
 # inside the game folder, beside baseq2, as the README.txt inside says.
@@ -23,10 +24,13 @@ mkdir -p "$out"
 stage=$(mktemp -d "${TMPDIR:-/tmp}/yarrowin-package.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 
-# README.txt for one platform: the program's name, the path separator, the version.
+# README.txt for one platform: the program's name, the path separator, the version, and
+# whether the windows come in a module of their own beside the program.
 readme() {
+  local module=(-e '/@MODULE@/d')
+  [ "${3:-}" = module ] && module=(-e 's/@MODULE@//')
   sed -e "s/@VERSION@/$version/" -e "s|@SEP@|$2|g" -e "s/@PROGRAM@/$(printf '%-12s' "$1")/" \
-    dist/README.txt
+    "${module[@]}" dist/README.txt
 }
 crlf() { sed 's/$/\r/'; }
 
@@ -51,10 +55,11 @@ for target in "${targets[@]}"; do
       dir="$stage/linux"
       cmake --install build/release --prefix "$dir" --strip >/dev/null
       cp dist/botnames.dat "$dir/botnames.dat"
-      readme yarrowin / >"$dir/README.txt"
+      readme yarrowin / module >"$dir/README.txt"
       archive="$PWD/$out/yarrowin-$version-linux-x86_64.tar.gz"
       rm -f "$archive"
-      (cd "$dir" && cmake -E tar czf "$archive" yarrowin botnames.dat README.txt)
+      (cd "$dir" && cmake -E tar czf "$archive" yarrowin libyarrowin-windows.so botnames.dat \
+        README.txt)
       ;;
     *)
       echo "package.sh: unknown target '$target' (win64, linux)" >&2

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The program and its windows module as installed:
+#
+#   windows_module_test.sh <cmake> <build dir> <program> <module> <module without entry>
+#
+# The program links no window toolkit (the command line never loads one) and the module
+# exports nothing but its entry point. Installed into a made-up game installation, moved and
+# started through a link, the program still finds its module beside it; with the module
+# missing or broken it says why in one line and exits with status 1 before any window
+# toolkit is loaded, while its command line keeps working. No X server is needed.
+set -euo pipefail
+
+cmake=${1:?usage: windows_module_test.sh <cmake> <build dir> <program> <module> <module without entry>}
+build=${2:?}
+program=${3:?}
+module=${4:?}
+no_entry=${5:?}
+module_name=$(basename "$module")
+
+work=$(mktemp -d /tmp/yarrowin-module.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+
+case_name=''
+fail() {
+  echo "FAIL ($case_name): $*" >&2
+  for stream in out err; do
+    [ -s "$work/$stream" ] && { echo "--- std$stream:"; head -c 3000 "$work/$stream"; echo; }
+  done
+  exit 1
+}
+
+# --- What the program and the module link and export.
+case_name='program links no window toolkit'
+toolkit='libQt|libX11|libxcb|libdbus|libGL|libEGL|libwayland|libxkb|libfontconfig|libfreetype|libglib|libicu'
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+[ -n "$needed" ] || fail "readelf shows no libraries the program needs"
+if grep -E "$toolkit" <<<"$needed"; then fail "the program itself needs the libraries above"; fi
+# Nor anything below the libraries it needs.
+ldd "$program" >"$work/ldd" || fail "ldd cannot read the program"
+if grep -E "$toolkit" "$work/ldd"; then fail "the program loads the libraries above at start"; fi
+
+case_name='module exports only its entry point'
+# The linker's own markers of the data segment aside.
+exported=$(nm -D --defined-only "$module" | awk '$3 !~ /^(__bss_start|_edata|_end)$/ {print $3}')
+[ "$exported" = YarrowinRunWindows ] || fail "the module exports: $(tr '\n' ' ' <<<"$exported")"
+
+# --- The installation: a game with one model, the program's folder filled by cmake --install.
+case_name='install'
+game="$work/game"
+tool="$game/yarrowin"
+mkdir -p "$game/baseq2/players/male"
+printf 'PCX' >"$game/baseq2/players/male/grunt.pcx"
+"$cmake" --install "$build" --prefix "$tool" >"$work/out" 2>"$work/err" || fail "cmake --install failed"
+printf 'Alpha\r\n' >"$tool/botnames.dat"
+[ -x "$tool/yarrowin" ] || fail "no program in $tool"
+[ -f "$tool/$module_name" ] || fail "no $module_name beside the program"
+# A sanitized program has the older-style tag (RPATH) instead of RUNPATH; either way the run
+# path is the program's own folder alone.
+runpath=$(readelf -d "$tool/yarrowin" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+# shellcheck disable=SC2016
+[ "$runpath" = '$ORIGIN' ] || fail "the installed program's run path is '$runpath', not \$ORIGIN"
+
+# Moved elsewhere and started through a link from a third folder, the installed program
+# loads the module beside its real self: a window system platform that does not exist makes
+# the window toolkit stop at once, which shows that it was reached.
+case_name='moved installation started through a link'
+mv "$game" "$work/moved"
+game="$work/moved"
+tool="$game/yarrowin"
+mkdir "$work/elsewhere"
+ln -s "$tool/yarrowin" "$work/elsewhere/yarrowin"
+status=0
+(
+  ulimit -c 0
+  cd "$work"
+  env -u WAYLAND_DISPLAY DISPLAY=:99 QT_QPA_PLATFORM=yarrowin-no-such-platform \
+    timeout 60 "$work/elsewhere/yarrowin" >"$work/out" 2>"$work/err" </dev/null
+) 2>/dev/null || status=$? # the shell's own note of the abort is not the program's output
+[ "$status" -ne 0 ] || fail "the window toolkit started without a platform"
+grep -q 'yarrowin-no-such-platform' "$work/err" || fail "the windows module was not reached"
+if grep -q 'windows module' "$work/err"; then fail "the module was not found"; fi
+
+# --- The module missing or broken. Each case: what is put in the module's place (nothing,
+# a file that is not a library, a library without the entry point), the start of the line
+# on standard error and the reason the dynamic linker gives in it.
+cases=(
+  "missing|none|cannot load the windows module: |$module_name: cannot open shared object file"
+  "not a library|text|cannot load the windows module: |$module_name: invalid ELF header"
+  "no entry point|no-entry|the windows module has no entry point: |undefined symbol: YarrowinRunWindows"
+)
+for entry in "${cases[@]}"; do
+  IFS='|' read -r case_name replacement what reason <<<"$entry"
+  rm -f "$tool/$module_name"
+  case "$replacement" in
+    none) ;;
+    text) printf 'not a library, but longer than the header of one%.0s\n' 1 2 >"$tool/$module_name" ;;
+    no-entry) cp "$no_entry" "$tool/$module_name" ;;
+  esac
+
+  status=0
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 \
+    timeout 60 "$tool/yarrowin" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  [ "$status" -eq 1 ] || fail "status $status, expected 1"
+  [ ! -s "$work/out" ] || fail "standard output is not empty"
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail "standard error is not one line"
+  line=$(cat "$work/err")
+  [[ "$line" == "yarrowin: $what"* ]] || fail "the line does not start with: yarrowin: $what"
+  [[ "$line" == *"$reason"* ]] || fail "the line does not give the reason: $reason"
+  [[ "$line" == *"; yarrowin --create writes a bot list without the windows" ]] ||
+    fail "the line does not end with the way out through --create"
+
+  # The command line needs no module.
+  status=0
+  env DISPLAY=:99 timeout 60 "$tool/yarrowin" --create --count 3 --seed 7 \
+    >"$work/out" 2>"$work/err" </dev/null || status=$?
+  [ "$status" -eq 0 ] || fail "--create failed with status $status"
+  [ "$(wc -l <"$tool/bots2.txt")" -eq 3 ] || fail "--create did not write 3 bots"
+  rm "$tool/bots2.txt"
+done
+
+echo "windows module: every case passed"
