@@ -15,6 +15,7 @@
 #include "bench/bench_fixture.h"
 #include "bench/ratio_reporter.h"
 #include "generator/bot_list_run.h"
+#include "generator/catalogue.h"
 #include "generator/random_source.h"
 
 namespace yarrowin::bench {
@@ -69,6 +70,30 @@ void BM_BotListRun(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// The draws of the run alone (model with skins, profile, name), as the run makes them: what
+// the thread that drives the run does besides the progress, while two others write.
+void BM_Draws(benchmark::State& state) {
+  FixtureInstallation& fixture = Installation();
+  const RunSettings settings = fixture.Settings(kBots);
+  const NameList names = LoadNames(fixture.ProgramFile(settings.names_file_name));
+  ModelCatalogue catalogue(fixture.paths(), NativeDirectoryReader(), settings.selected_models);
+  UniformRandom random;
+  random.Seed(3);
+  const auto profiles = static_cast<std::int32_t>(settings.profiles.size());
+  const auto name_count = static_cast<std::int32_t>(names.size());
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    for (std::int32_t bot = 0; bot < kBots; ++bot) {
+      const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
+      const std::int32_t profile = random.RandomIndex(profiles);
+      const std::string_view name = names[static_cast<std::size_t>(random.RandomIndex(name_count))];
+      sum += drawn.model + drawn.skin + static_cast<std::size_t>(profile) + name.size();
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kBots);
+}
+
 // The same lines through stdio's buffer, one fwrite a line, into a file of the same directory.
 void BM_PlainWrite(benchmark::State& state) {
   const std::vector<std::string>& lines = RunLines();
@@ -107,6 +132,7 @@ void BM_PlainWriteBlocks(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
+BENCHMARK(BM_Draws)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BotListRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_PlainWriteBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -103,7 +103,7 @@ SkinChoices PrepareSkins(const std::vector<std::string>& skin_files) {
   for (const std::string& file : skin_files) {
     const bool ok = IsAcceptableSkin(file);
     choices.skin_names.emplace_back(SkinName(file));
-    choices.acceptable.push_back(ok);
+    choices.acceptable.push_back(ok ? 1 : 0);
     choices.any_acceptable = choices.any_acceptable || ok;
   }
   return choices;

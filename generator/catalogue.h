@@ -46,7 +46,7 @@ bool IsAcceptableSkin(std::string_view file_name);
 /// A model's skin list prepared for drawing.
 struct SkinChoices {
   std::vector<std::string> skin_names;  ///< SkinName of each file, in list order
-  std::vector<bool> acceptable;         ///< IsAcceptableSkin of each file
+  std::vector<std::uint8_t> acceptable;  ///< IsAcceptableSkin of each file (1 or 0)
   bool any_acceptable = false;          ///< whether any draw can ever succeed
 };
 
