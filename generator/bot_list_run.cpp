@@ -1,7 +1,12 @@
 #include "generator/bot_list_run.h"
 
+#include <algorithm>
+#include <array>
+#include <exception>
 #include <new>
 #include <stdexcept>
+#include <thread>
+#include <type_traits>
 
 #include "generator/catalogue.h"
 #include "generator/line_output.h"
@@ -101,55 +106,181 @@ std::int32_t Draw(Random& random, std::size_t size) {
   return random.RandomIndex(static_cast<std::int32_t>(size));
 }
 
-// `Random` is the run's RandomSource, or the program's own generator, whose draws are then
-// inlined into the loop.
+// The choosing of a run's lines: the draws for one bot and the pieces they lead to. Every
+// piece but the names is made once per run and copied as it is into each line.
+class LineChooser {
+ public:
+  LineChooser(const RunSettings& settings, ModelCatalogue& catalogue, const NameList& names)
+      : catalogue_(catalogue),
+        names_(names),
+        source_(settings.source),
+        head_(pieces_.Add(LineHead(settings.dll))),
+        first_middle_(settings.selected_models.size(), kNotDrawn) {
+    tails_.reserve(settings.profiles.size());
+    for (const std::string& profile : settings.profiles)
+      tails_.push_back(pieces_.Add(LineTail(profile)));
+  }
+
+  // What every line starts with.
+  std::string_view head() const { return head_; }
+
+  // `Random` is the run's RandomSource, or the program's own generator, whose draws are then
+  // inlined.
+  template <typename Random>
+  LineOutput::Line Choose(Random& random) {
+    // The draws for one bot come in this order: model with its skins, profile, name.
+    const ModelCatalogue::SkinIndex drawn = catalogue_.ChooseSkinIndex(random);
+    const std::string_view tail = tails_[static_cast<std::size_t>(Draw(random, tails_.size()))];
+    const std::string_view name = names_[static_cast<std::size_t>(Draw(random, names_.size()))];
+    std::size_t& first = first_middle_[drawn.model];
+    if (first == kNotDrawn) {
+      first = middles_.size();
+      middles_.resize(middles_.size() + catalogue_.SkinCount(drawn.model));
+    }
+    std::string_view& middle = middles_[first + drawn.skin];
+    if (middle.data() == nullptr) {
+      middle = pieces_.Add(LineMiddle(catalogue_.Model(drawn.model),
+                                      catalogue_.Skin(drawn.model, drawn.skin), source_));
+    }
+    return LineOutput::MakeLine(name, middle, tail);
+  }
+
+ private:
+  // The middles of a model get their places when it is first drawn; each middle is made
+  // when its skin first is.
+  static constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
+
+  ModelCatalogue& catalogue_;
+  const NameList& names_;
+  std::string_view source_;
+  PieceArena pieces_;
+  std::string_view head_;
+  std::vector<std::string_view> tails_;
+  std::vector<std::size_t> first_middle_;
+  std::vector<std::string_view> middles_;
+};
+
+// Shows that line `index` of `count` is written; whether the run goes on. A cancel is seen
+// only after the line that follows it, which is still written.
+bool ShowLine(ProgressSink& sink, std::int32_t index, std::int32_t count) {
+  sink.StepProgress(index, count);
+  bool goes_on = true;
+  if (!sink.ProgressOpen()) {
+    sink.RestoreMainWindow();
+    goes_on = false;
+  }
+  sink.PumpMessages();
+  if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+  return goes_on;
+}
+
+// Each line is drawn, queued and shown in turn on this thread.
+void QueueLinesInTurn(std::int32_t count, ProgressSink& sink, RandomSource& random,
+                      LineChooser& chooser, LineOutput& out) {
+  for (std::int32_t index = 0; index < count; ++index) {
+    out.Append(chooser.Choose(random));
+    if (!ShowLine(sink, index, count)) return;
+  }
+}
+
+// The lines are drawn on a thread of their own, up to a few batches ahead, while this thread
+// shows them one by one and passes them on to be written. The draws and the file are those of
+// QueueLinesInTurn: a cancel cuts the lines after the one it was seen at, and the generator
+// goes on from where the drawing would have stopped; a failure of the drawing comes out after
+// the lines before it were shown.
+void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom& random,
+                          LineChooser& chooser, LineOutput& out) {
+  // What the drawing leaves with each batch: the generator before its first line, and the
+  // failure that ended the drawing after its lines. A batch's entry is reused only after the
+  // batch went through every stage.
+  struct BatchStart {
+    UniformRandom random;
+    std::exception_ptr failure;
+  };
+  std::array<BatchStart, LineOutput::kBatches> starts;
+  UniformRandom drawing = random;
+  std::thread drawer([&] {
+    // A copy of its own keeps the generator in registers.
+    UniformRandom engine = drawing;
+    std::int32_t drawn = 0;
+    for (std::size_t number = 0; drawn < count; ++number) {
+      LineOutput::Batch* batch = out.NextToFill();
+      if (batch == nullptr) break;
+      BatchStart& start = starts[number % starts.size()];
+      start.random = engine;
+      start.failure = nullptr;
+      const auto lines =
+          static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
+      try {
+        for (; batch->used < lines; ++batch->used)
+          batch->lines[batch->used] = chooser.Choose(engine);
+      } catch (...) {
+        start.failure = std::current_exception();
+        out.Filled();
+        break;
+      }
+      drawn += static_cast<std::int32_t>(lines);
+      out.Filled();
+    }
+    drawing = engine;
+    out.NoMoreToFill();
+  });
+  // On every way out the drawing ends before the chooser and the output may be touched; a
+  // way out by an exception drops what was not yet written.
+  bool finished = false;
+  struct Joiner {
+    std::thread& thread;
+    LineOutput& out;
+    const bool& finished;
+    ~Joiner() {
+      if (!finished) out.Abandon();
+      if (thread.joinable()) thread.join();
+    }
+  } joiner{drawer, out, finished};
+
+  std::int32_t index = 0;
+  for (std::size_t number = 0; index < count; ++number) {
+    LineOutput::Batch* batch = out.NextToConfirm();
+    if (batch == nullptr) {
+      out.ThrowIfFailed();
+      throw std::logic_error("the drawing of the lines stopped without a failure");
+    }
+    const BatchStart& start = starts[number % starts.size()];
+    for (std::size_t line = 0; line < batch->used; ++line, ++index) {
+      if (ShowLine(sink, index, count)) continue;
+      batch->used = line + 1;
+      out.Confirmed();
+      out.NoMoreToConfirm();
+      drawer.join();
+      UniformRandom redrawn = start.random;
+      for (std::size_t again = 0; again <= line; ++again) chooser.Choose(redrawn);
+      random = redrawn;
+      finished = true;
+      return;
+    }
+    if (start.failure) {
+      drawer.join();
+      random = drawing;
+      std::rethrow_exception(start.failure);
+    }
+    out.Confirmed();
+  }
+  drawer.join();
+  random = drawing;
+  finished = true;
+}
+
 template <typename Random>
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
                 Random& random, const DirectoryReader& reader, const NameList& names) {
-  const std::int32_t count = settings.bot_count;
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
-
-  // Every piece but the names is made once per run and copied as it is into each line.
-  PieceArena pieces;
-  const std::string_view head = pieces.Add(LineHead(settings.dll));
-  std::vector<std::string_view> tails;
-  tails.reserve(settings.profiles.size());
-  for (const std::string& profile : settings.profiles)
-    tails.push_back(pieces.Add(LineTail(profile)));
-  // The middles of a model get their places when it is first drawn; each middle is made when
-  // its skin first is.
-  constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> first_middle(settings.selected_models.size(), kNotDrawn);
-  std::vector<std::string_view> middles;
-
-  LineOutput out(head, [&file](std::string_view bytes) { file.Write(bytes); });
-  bool cancelled = false;
-  for (std::int32_t index = 0; index < count && !cancelled; ++index) {
-    // The draws for one bot come in this order: model with its skins, profile, name.
-    const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
-    const std::string_view tail = tails[static_cast<std::size_t>(Draw(random, tails.size()))];
-    const std::string_view name = names[static_cast<std::size_t>(Draw(random, names.size()))];
-    std::size_t& first = first_middle[drawn.model];
-    if (first == kNotDrawn) {
-      first = middles.size();
-      middles.resize(middles.size() + catalogue.SkinCount(drawn.model));
-    }
-    std::string_view& middle = middles[first + drawn.skin];
-    if (middle.data() == nullptr) {
-      middle = pieces.Add(LineMiddle(catalogue.Model(drawn.model),
-                                     catalogue.Skin(drawn.model, drawn.skin), settings.source));
-    }
-    out.Append(name, middle, tail);
-
-    sink.StepProgress(index, count);
-    // A cancel is seen only after the line that follows it, which is still written.
-    if (!sink.ProgressOpen()) {
-      sink.RestoreMainWindow();
-      cancelled = true;
-    }
-    sink.PumpMessages();
-    if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+  LineChooser chooser(settings, catalogue, names);
+  LineOutput out(chooser.head(), [&file](std::string_view bytes) { file.Write(bytes); });
+  if constexpr (std::is_same_v<Random, UniformRandom>) {
+    QueueLinesDrawnAhead(settings.bot_count, sink, random, chooser, out);
+  } else {
+    QueueLinesInTurn(settings.bot_count, sink, random, chooser, out);
   }
   out.Finish();
   file.Commit();
@@ -194,16 +325,7 @@ void BotListRun(const RunSettings& settings, const InstallPaths& paths, Progress
   sink.BeginProgress(settings.bot_count);
   try {
     if (auto* uniform = dynamic_cast<UniformRandom*>(&random)) {
-      // A copy that nothing else can reach stays in registers through the sink's calls; the
-      // caller's generator goes on from where the run left it, also after a failure.
-      UniformRandom local = *uniform;
-      try {
-        WriteLines(settings, paths, sink, local, reader, names);
-      } catch (...) {
-        *uniform = local;
-        throw;
-      }
-      *uniform = local;
+      WriteLines(settings, paths, sink, *uniform, reader, names);
     } else {
       WriteLines(settings, paths, sink, random, reader, names);
     }

@@ -45,9 +45,9 @@ bool IsAcceptableSkin(std::string_view file_name);
 
 /// A model's skin list prepared for drawing.
 struct SkinChoices {
-  std::vector<std::string> skin_names;  ///< SkinName of each file, in list order
+  std::vector<std::string> skin_names;   ///< SkinName of each file, in list order
   std::vector<std::uint8_t> acceptable;  ///< IsAcceptableSkin of each file (1 or 0)
-  bool any_acceptable = false;          ///< whether any draw can ever succeed
+  bool any_acceptable = false;           ///< whether any draw can ever succeed
 };
 
 /// Prepares a skin list (as ListSkins gives it) for ChooseSkin.

@@ -15,9 +15,8 @@ constexpr std::size_t kChunk = 64 << 10;
 constexpr std::size_t kBlock = 1 << 20;
 // Room past a block for the line that fills it; a longer line makes room for itself.
 constexpr std::size_t kBlockSlack = 64 << 10;
-// Enough batches and blocks in flight that a slow moment of one thread does not stop the
-// others at once; the memory of a run stays the same for any number of bots.
-constexpr std::size_t kBatches = 4;
+// Enough blocks in flight that a slow moment of one thread does not stop the others at once;
+// the memory of a run stays the same for any number of bots.
 constexpr std::size_t kBlocks = 3;
 // The pieces are copied in steps of this many bytes, which may read up to one step less one
 // byte past a piece (the arena's slack) and write as far past the line (the block's room).
@@ -65,54 +64,82 @@ std::string_view PieceArena::Add(std::string_view text) {
 LineOutput::LineOutput(std::string_view head, BlockWrite write)
     : head_(head),
       write_(std::move(write)),
-      batches_(kBatches, Batch(kBatchLines)),
-      blocks_(kBlocks, Block{std::string(kBlock + kBlockSlack, '\0'), 0}),
-      batch_(batches_.Free()) {
+      batches_(kBatches, 3, Batch{std::vector<Line>(kBatchLines), 0}),
+      blocks_(kBlocks, 2, Block{std::string(kBlock + kBlockSlack, '\0'), 0}) {
   try {
     formatter_ = std::thread([this] { Format(); });
     writer_ = std::thread([this] { Write(); });
   } catch (...) {
-    batches_.Abandon();
-    blocks_.Abandon();
+    Abandon();
     Stop();
     throw;
   }
 }
 
 LineOutput::~LineOutput() {
-  batches_.Abandon();
-  blocks_.Abandon();
+  Abandon();
   Stop();
 }
 
+LineOutput::Batch* LineOutput::NextToFill() {
+  Batch* batch = batches_.Take(kFill);
+  if (batch != nullptr) batch->used = 0;
+  return batch;
+}
+
+void LineOutput::Filled() { batches_.Pass(kFill); }
+
+void LineOutput::NoMoreToFill() { batches_.Close(kFill); }
+
+LineOutput::Batch* LineOutput::NextToConfirm() { return batches_.Take(kConfirm); }
+
+void LineOutput::Confirmed() { batches_.Pass(kConfirm); }
+
+void LineOutput::NoMoreToConfirm() { batches_.Close(kConfirm); }
+
 void LineOutput::Finish() {
-  if (batch_ != nullptr && batch_used_ > 0) {
-    batch_->resize(batch_used_);
-    batches_.Push();
+  if (batch_ != nullptr && batch_->used > 0) {
+    Filled();
+    NextToConfirm();
+    Confirmed();
   }
   batch_ = nullptr;
-  batches_.Close();
+  batches_.Close(kFill);
+  batches_.Close(kConfirm);
   Stop();
+  ThrowIfFailed();
+}
+
+void LineOutput::Abandon() {
+  batches_.Abandon();
+  blocks_.Abandon();
+}
+
+void LineOutput::ThrowIfFailed() {
   std::lock_guard lock(error_mutex_);
   if (error_) std::rethrow_exception(error_);
 }
 
 void LineOutput::HandOver() {
-  batches_.Push();
-  batch_ = batches_.Free();
-  batch_used_ = 0;
+  if (batch_ != nullptr) {
+    // The same thread fills and confirms: the batch it filled is the one to confirm.
+    Filled();
+    NextToConfirm();
+    Confirmed();
+  }
+  batch_ = NextToFill();
   if (batch_ == nullptr) ThrowFailure();
 }
 
 void LineOutput::Format() {
   try {
-    Block* block = blocks_.Free();
+    Block* block = blocks_.Take(0);
     if (block == nullptr) return;
     block->used = 0;
     const std::string_view head = head_;
-    while (Batch* batch = batches_.Filled()) {
-      const Line* lines = batch->data();
-      const std::size_t count = batch->size();
+    while (Batch* batch = batches_.Take(kFormat)) {
+      const Line* lines = batch->lines.data();
+      const std::size_t count = batch->used;
       for (std::size_t i = 0; i < count; ++i) {
         if (i + kFetchAhead < count) {
           __builtin_prefetch(lines[i + kFetchAhead].name);
@@ -129,8 +156,8 @@ void LineOutput::Format() {
         CopyPiece(at, line.tail, line.tail_size);
         block->used += size;
         if (block->used >= kBlock) {
-          blocks_.Push();
-          block = blocks_.Free();
+          blocks_.Pass(0);
+          block = blocks_.Take(0);
           if (block == nullptr) {
             batches_.Abandon();
             return;
@@ -138,24 +165,24 @@ void LineOutput::Format() {
           block->used = 0;
         }
       }
-      batches_.Pop();
+      batches_.Pass(kFormat);
     }
-    if (block->used > 0) blocks_.Push();
-    blocks_.Close();
+    if (block->used > 0) blocks_.Pass(0);
+    blocks_.Close(0);
   } catch (...) {
     Fail(std::current_exception());
   }
 }
 
 void LineOutput::Write() {
-  while (Block* block = blocks_.Filled()) {
+  while (Block* block = blocks_.Take(1)) {
     try {
       write_(std::string_view(block->bytes.data(), block->used));
     } catch (...) {
       Fail(std::current_exception());
       return;
     }
-    blocks_.Pop();
+    blocks_.Pass(1);
   }
 }
 
@@ -164,14 +191,12 @@ void LineOutput::Fail(std::exception_ptr error) {
     std::lock_guard lock(error_mutex_);
     if (!error_) error_ = std::move(error);
   }
-  batches_.Abandon();
-  blocks_.Abandon();
+  Abandon();
 }
 
 void LineOutput::ThrowFailure() {
   Stop();
-  std::lock_guard lock(error_mutex_);
-  if (error_) std::rethrow_exception(error_);
+  ThrowIfFailed();
   throw std::logic_error("the line output stopped without a failure");
 }
 

@@ -33,39 +33,15 @@ class PieceArena {
 
 /// Writes the lines of a run, each a fixed head, a name, a middle and a tail, on two threads
 /// of its own: one copies the pieces of queued lines into blocks of about a megabyte, the
-/// other hands each full block to `write`. The thread that queues lines is left with little
-/// more than the choosing of their pieces.
+/// other hands each full block to `write`. Lines are queued in batches that pass two stages
+/// before they are copied: filled, then confirmed; a run may fill batches on a thread of its
+/// own ahead of the thread that confirms them line by line, or do both with Append.
 class LineOutput {
  public:
   /// Called on a thread of its own with each block in turn; may throw to end the writing.
   using BlockWrite = std::function<void(std::string_view bytes)>;
 
-  /// Output whose lines all start with `head`, written by `write`. Every piece given to it
-  /// (`head` and those of Append) is followed by PieceArena::kSlack readable bytes and stays
-  /// as it is until Finish returns or the output is gone.
-  LineOutput(std::string_view head, BlockWrite write);
-  /// Drops the lines not yet written and waits for a block under way.
-  ~LineOutput();
-  LineOutput(const LineOutput&) = delete;
-  LineOutput& operator=(const LineOutput&) = delete;
-
-  /// Queues the line head + name + middle + tail; throws what the writing threw if it failed.
-  /// The name needs no readable bytes after it.
-  void Append(std::string_view name, std::string_view middle, std::string_view tail) {
-    if (batch_used_ == kBatchLines) HandOver();
-    (*batch_)[batch_used_++] = Line{name.data(),
-                                    middle.data(),
-                                    tail.data(),
-                                    static_cast<std::uint32_t>(name.size()),
-                                    static_cast<std::uint32_t>(middle.size()),
-                                    static_cast<std::uint32_t>(tail.size())};
-  }
-
-  /// Writes every queued line and waits until `write` has had them all; throws the writing's
-  /// failure.
-  void Finish();
-
- private:
+  /// One queued line: its name, middle and tail (the head is the same for all).
   struct Line {
     const char* name;
     const char* middle;
@@ -74,12 +50,73 @@ class LineOutput {
     std::uint32_t middle_size;
     std::uint32_t tail_size;
   };
+  /// Lines a batch holds.
   static constexpr std::size_t kBatchLines = 16384;
-  using Batch = std::vector<Line>;
+  /// Queued lines: the first `used` of `lines` count.
+  struct Batch {
+    std::vector<Line> lines;
+    std::size_t used = 0;
+  };
+  /// How many batches there are: a thread that fills them runs at most this far ahead.
+  static constexpr std::size_t kBatches = 4;
+
+  /// Output whose lines all start with `head`, written by `write`. Every piece given to it
+  /// (`head` and those of the lines) is followed by PieceArena::kSlack readable bytes and
+  /// stays as it is until Finish returns or the output is gone.
+  LineOutput(std::string_view head, BlockWrite write);
+  /// Drops the lines not yet written and waits for a block under way.
+  ~LineOutput();
+  LineOutput(const LineOutput&) = delete;
+  LineOutput& operator=(const LineOutput&) = delete;
+
+  /// The line head + name + middle + tail; the name needs no readable bytes after it.
+  static Line MakeLine(std::string_view name, std::string_view middle, std::string_view tail) {
+    return Line{name.data(),
+                middle.data(),
+                tail.data(),
+                static_cast<std::uint32_t>(name.size()),
+                static_cast<std::uint32_t>(middle.size()),
+                static_cast<std::uint32_t>(tail.size())};
+  }
+
+  /// Fills and confirms in one: queues a line; throws what the writing threw if it failed.
+  void Append(const Line& line) {
+    if (batch_ == nullptr || batch_->used == kBatchLines) HandOver();
+    batch_->lines[batch_->used++] = line;
+  }
+
+  /// For the filling thread: the next batch to fill, with nothing used; nullptr once the
+  /// output stopped (nothing more to confirm, a failure, Abandon).
+  Batch* NextToFill();
+  /// For the filling thread: the batch from NextToFill holds its lines.
+  void Filled();
+  /// For the filling thread: nothing more is filled.
+  void NoMoreToFill();
+  /// For the confirming thread: the next filled batch, once there is one; nullptr once the
+  /// filling ended and every batch was taken, or the output stopped.
+  Batch* NextToConfirm();
+  /// For the confirming thread: the batch from NextToConfirm goes to the file with the
+  /// lines its `used` counts now, which may be fewer than were filled.
+  void Confirmed();
+  /// For the confirming thread: nothing more goes to the file; the filling thread's
+  /// NextToFill gives nullptr from now on.
+  void NoMoreToConfirm();
+
+  /// Ends the queuing, writes every confirmed line and waits until `write` has had them all;
+  /// throws the writing's failure.
+  void Finish();
+  /// Stops everything: the lines not yet written are dropped, and NextToFill and
+  /// NextToConfirm give nullptr.
+  void Abandon();
+  /// Throws the writing's failure, if it failed; for a queuing thread that got nullptr.
+  void ThrowIfFailed();
+
+ private:
   struct Block {
     std::string bytes;
     std::size_t used = 0;
   };
+  enum Stage : std::size_t { kFill, kConfirm, kFormat };
 
   void HandOver();
   void Format();
@@ -92,9 +129,8 @@ class LineOutput {
   BlockWrite write_;
   SlotRing<Batch> batches_;
   SlotRing<Block> blocks_;
-  // What only the queuing thread touches, on a cache line of its own: every Append writes it.
+  // What only a thread that appends touches, on a cache line of its own.
   alignas(64) Batch* batch_ = nullptr;
-  std::size_t batch_used_ = 0;
   alignas(64) std::mutex error_mutex_;
   std::exception_ptr error_;
   // Started last, once everything above is there.

@@ -7,54 +7,44 @@
 
 namespace yarrowin {
 
-/// A ring of slots handed in order from one thread that fills them to one that empties them;
-/// a slot is filled again only after it was emptied, so the ring never grows.
+/// A ring of slots that go in order through a chain of stages, each stage one thread: the
+/// first fills a slot, each later one takes it in turn, and after the last the slot is free
+/// for the first again, so the ring never grows.
 template <typename Slot>
 class SlotRing {
  public:
-  /// `count` slots (at least one), each a copy of `prototype`.
-  SlotRing(std::size_t count, const Slot& prototype) : slots_(count, prototype) {}
+  /// `count` slots (at least one), each a copy of `prototype`, through `stages` stages (at
+  /// least two).
+  SlotRing(std::size_t count, std::size_t stages, const Slot& prototype)
+      : slots_(count, prototype), passed_(stages, 0), closed_(stages, false) {}
 
-  /// For the filling thread: the slot to fill next, once it is free; nullptr once abandoned.
-  Slot* Free() {
+  /// The next slot for `stage`, once the stage before has passed it on (for the first stage:
+  /// once the last has). nullptr once abandoned; for the first stage also once a later stage
+  /// was closed; for a later stage once the stage before was closed and all it passed on
+  /// was taken.
+  Slot* Take(std::size_t stage) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return filled_ < slots_.size() || abandoned_; });
-    if (abandoned_) return nullptr;
-    return &slots_[(first_ + filled_) % slots_.size()];
+    changed_.wait(lock, [&] { return abandoned_ || Ready(stage) || Ended(stage); });
+    if (abandoned_ || !Ready(stage)) return nullptr;
+    return &slots_[passed_[stage] % slots_.size()];
   }
 
-  /// For the filling thread: the slot from Free is ready to be emptied.
-  void Push() {
+  /// The slot from Take(`stage`) goes on to the next stage.
+  void Pass(std::size_t stage) {
     std::lock_guard lock(mutex_);
-    ++filled_;
+    ++passed_[stage];
     changed_.notify_all();
   }
 
-  /// For the filling thread: nothing more comes; the emptying thread ends after the rest.
-  void Close() {
+  /// `stage` passes on nothing more: the stages after it end once they have taken what it
+  /// passed on, and the first stage stops taking.
+  void Close(std::size_t stage) {
     std::lock_guard lock(mutex_);
-    closed_ = true;
+    closed_[stage] = true;
     changed_.notify_all();
   }
 
-  /// For the emptying thread: the next filled slot, once there is one; nullptr once closed
-  /// and emptied, or abandoned.
-  Slot* Filled() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return filled_ > 0 || closed_ || abandoned_; });
-    if (abandoned_ || filled_ == 0) return nullptr;
-    return &slots_[first_];
-  }
-
-  /// For the emptying thread: the slot from Filled may be filled again.
-  void Pop() {
-    std::lock_guard lock(mutex_);
-    first_ = (first_ + 1) % slots_.size();
-    --filled_;
-    changed_.notify_all();
-  }
-
-  /// For either thread: the ring stops, what is in it is dropped, and every wait ends.
+  /// Every stage stops at once, what is in the ring is dropped, and every wait ends.
   void Abandon() {
     std::lock_guard lock(mutex_);
     abandoned_ = true;
@@ -62,12 +52,25 @@ class SlotRing {
   }
 
  private:
+  bool Ready(std::size_t stage) const {
+    if (stage == 0) return !LaterClosed() && passed_[0] < passed_.back() + slots_.size();
+    return passed_[stage] < passed_[stage - 1];
+  }
+  bool Ended(std::size_t stage) const {
+    if (stage == 0) return LaterClosed();
+    return closed_[stage - 1] && passed_[stage] == passed_[stage - 1];
+  }
+  bool LaterClosed() const {
+    for (std::size_t stage = 1; stage < closed_.size(); ++stage)
+      if (closed_[stage]) return true;
+    return false;
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;
-  std::size_t first_ = 0;   // the oldest filled slot
-  std::size_t filled_ = 0;  // slots filled and not yet emptied
-  bool closed_ = false;
+  std::vector<std::size_t> passed_;  // slots each stage has passed on since the start
+  std::vector<bool> closed_;
   bool abandoned_ = false;
 };
 

@@ -14,6 +14,7 @@
 
 #include "generator/catalogue.h"
 #include "generator/io_error.h"
+#include "generator/line_output.h"
 #include "generator/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/recording_sink.h"
@@ -319,6 +320,95 @@ TEST_F(BotListRunTest, CancelAfterLineKLeavesKPlusOneLinesButNeverMoreThanTheCou
     EXPECT_EQ(sink_.Count("RestoreMainWindow"), k < count ? 1u : 0u);
     EXPECT_EQ(sink_.calls.back(), "EndProgress");
     EXPECT_EQ(sink_.Count("EndProgress"), 1u);
+  }
+}
+
+// The program's generator behind the bare RandomSource interface, which the run draws from
+// line by line on its own thread.
+class InTurn final : public RandomSource {
+ public:
+  explicit InTurn(UniformRandom& random) : random_(random) {}
+  std::int32_t RandomIndex(std::int32_t n) override { return random_.RandomIndex(n); }
+
+ private:
+  UniformRandom& random_;
+};
+
+// With the program's own generator the lines are drawn on a thread of their own, batches
+// ahead of the progress; that must not show: the same file, the same calls of the sink, the
+// same failure, and the generator where drawing line by line leaves it, for runs that end,
+// are cancelled at and around the edges of the drawing's batches, or fail.
+TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
+  Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx", "viper_i.pcx", "weapon.pcx"});
+  Model("cyborg", {"oni911.pcx", "oni911_i.pcx", "ps9000.pcx"});
+  Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\nDelta with a longer name\r\n");
+  struct Case {
+    std::int32_t count;
+    std::optional<int> close_after_line;
+    bool with_missing_model;  // a selected model without a directory: its first draw fails
+  };
+  const std::int32_t batch = static_cast<std::int32_t>(LineOutput::kBatchLines);
+  const Case cases[] = {
+      {0, std::nullopt, false},
+      {1, std::nullopt, false},
+      {3 * batch + 5, std::nullopt, false},
+      {3 * batch + 5, 0, false},
+      {3 * batch + 5, batch - 1, false},
+      {3 * batch + 5, batch, false},
+      {3 * batch + 5, 2 * batch + 7, false},
+      {3 * batch + 5, 3 * batch + 4, false},
+      {3 * batch + 5, std::nullopt, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("count " + std::to_string(c.count) + ", closed after line " +
+                 (c.close_after_line ? std::to_string(*c.close_after_line) : "none") +
+                 (c.with_missing_model ? ", a model missing" : ""));
+    settings_.bot_count = c.count;
+    settings_.selected_models = {"male", "cyborg"};
+    if (c.with_missing_model) settings_.selected_models.push_back("ghost");
+
+    struct Outcome {
+      std::string list;
+      Strings calls;
+      std::string failure;
+      std::vector<std::int32_t> next_draws;
+    };
+    const auto run = [&](bool drawn_ahead) {
+      Program("bots2.txt", kOldList);
+      sink_ = RecordingSink();
+      sink_.close_after_line = c.close_after_line;
+      UniformRandom random;
+      random.Seed(99);
+      InTurn in_turn(random);
+      Outcome outcome;
+      try {
+        if (drawn_ahead) {
+          Run(random);
+        } else {
+          Run(in_turn);
+        }
+      } catch (const IoError& error) {
+        outcome.failure = error.what();
+      }
+      outcome.list = ListFile();
+      outcome.calls = sink_.calls;
+      for (int i = 0; i < 5; ++i) outcome.next_draws.push_back(random.RandomIndex(1000000));
+      return outcome;
+    };
+    const Outcome ahead = run(true);
+    const Outcome in_turn = run(false);
+    EXPECT_TRUE(ahead.list == in_turn.list) << "the list files differ";
+    EXPECT_TRUE(ahead.calls == in_turn.calls) << "the sink was called differently";
+    EXPECT_EQ(ahead.failure, in_turn.failure);
+    EXPECT_EQ(ahead.next_draws, in_turn.next_draws);
+    if (c.with_missing_model) {
+      EXPECT_FALSE(in_turn.failure.empty());
+      EXPECT_EQ(in_turn.list, kOldList);
+    } else {
+      const std::int32_t lines =
+          c.close_after_line ? std::min(*c.close_after_line + 1, c.count) : c.count;
+      EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(lines));
+    }
   }
 }
 

@@ -73,7 +73,7 @@ TEST(LineOutputTest, WritesEveryLineInOrderAcrossBlocks) {
           i == 150000 ? names.back() : names[static_cast<std::size_t>(i) % (names.size() - 1)];
       const std::string_view middle = pieces.middles[static_cast<std::size_t>(i) % 3];
       const std::string_view tail = pieces.tails[static_cast<std::size_t>(i) % 2];
-      out.Append(name, middle, tail);
+      out.Append(LineOutput::MakeLine(name, middle, tail));
       expected += pieces.head;
       expected += name;
       expected += middle;
@@ -108,7 +108,8 @@ TEST(LineOutputTest, AFailedWriteStopsTheOutputAndComesOut) {
     });
     try {
       // Far more lines than the blocks and batches in flight hold.
-      for (int i = 0; i < 2000000; ++i) out.Append(name, pieces.middles[1], pieces.tails[0]);
+      for (int i = 0; i < 2000000; ++i)
+        out.Append(LineOutput::MakeLine(name, pieces.middles[1], pieces.tails[0]));
       out.Finish();
     } catch (const std::runtime_error& error) {
       thrown = true;
@@ -129,7 +130,7 @@ TEST(LineOutputTest, GivingUpWithoutFinishEndsWithoutWritingTheRest) {
   {
     LineOutput out(pieces.head, written.Writer());
     for (int i = 0; i < 100000; ++i) {
-      out.Append(name, pieces.middles[1], pieces.tails[0]);
+      out.Append(LineOutput::MakeLine(name, pieces.middles[1], pieces.tails[0]));
       lines += std::string(pieces.head) + name + std::string(pieces.middles[1]) +
                std::string(pieces.tails[0]);
     }
