@@ -106,54 +106,69 @@ std::int32_t Draw(Random& random, std::size_t size) {
   return random.RandomIndex(static_cast<std::int32_t>(size));
 }
 
-// The choosing of a run's lines: the draws for one bot and the pieces they lead to. Every
-// piece but the names is made once per run and copied as it is into each line.
-class LineChooser {
+// The draws for one bot, in this order: model with its skins, profile, name. `Random` is the
+// run's RandomSource, or the program's own generator, whose draws are then inlined.
+template <typename Random>
+LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles, std::size_t names,
+                          Random& random) {
+  const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
+  const auto profile = static_cast<std::uint32_t>(Draw(random, profiles));
+  const auto name = static_cast<std::uint32_t>(Draw(random, names));
+  return {static_cast<std::uint32_t>(drawn.model), static_cast<std::uint32_t>(drawn.skin), profile,
+          name};
+}
+
+// The pieces of a run's lines. Every piece but the names is made once per run and copied as
+// it is into each line; a middle is made when its model and skin are first drawn, on the
+// output's formatting thread, which alone uses the pieces once the output runs. The drawing
+// reads a model's skins before any of its draws are queued, and leaves them as they are.
+class LinePieces {
  public:
-  LineChooser(const RunSettings& settings, ModelCatalogue& catalogue, const NameList& names)
+  LinePieces(const RunSettings& settings, const ModelCatalogue& catalogue, const NameList& names)
       : catalogue_(catalogue),
         names_(names),
         source_(settings.source),
-        head_(pieces_.Add(LineHead(settings.dll))),
+        head_(arena_.Add(LineHead(settings.dll))),
         first_middle_(settings.selected_models.size(), kNotDrawn) {
     tails_.reserve(settings.profiles.size());
     for (const std::string& profile : settings.profiles)
-      tails_.push_back(pieces_.Add(LineTail(profile)));
+      tails_.push_back(arena_.Add(LineTail(profile)));
   }
 
   // What every line starts with.
   std::string_view head() const { return head_; }
 
-  // `Random` is the run's RandomSource, or the program's own generator, whose draws are then
-  // inlined.
-  template <typename Random>
-  LineOutput::Line Choose(Random& random) {
-    // The draws for one bot come in this order: model with its skins, profile, name.
-    const ModelCatalogue::SkinIndex drawn = catalogue_.ChooseSkinIndex(random);
-    const std::string_view tail = tails_[static_cast<std::size_t>(Draw(random, tails_.size()))];
-    const std::string_view name = names_[static_cast<std::size_t>(Draw(random, names_.size()))];
-    std::size_t& first = first_middle_[drawn.model];
-    if (first == kNotDrawn) {
-      first = middles_.size();
-      middles_.resize(middles_.size() + catalogue_.SkinCount(drawn.model));
+  // The lines of `count` bots' draws.
+  void Resolve(const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const LineOutput::Drawn& bot = drawn[i];
+      lines[i] =
+          LineOutput::MakeLine(names_[bot.name], Middle(bot.model, bot.skin), tails_[bot.profile]);
     }
-    std::string_view& middle = middles_[first + drawn.skin];
-    if (middle.data() == nullptr) {
-      middle = pieces_.Add(LineMiddle(catalogue_.Model(drawn.model),
-                                      catalogue_.Skin(drawn.model, drawn.skin), source_));
-    }
-    return LineOutput::MakeLine(name, middle, tail);
   }
 
  private:
-  // The middles of a model get their places when it is first drawn; each middle is made
-  // when its skin first is.
   static constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
 
-  ModelCatalogue& catalogue_;
+  std::string_view Middle(std::size_t model, std::size_t skin) {
+    // The middles of a model get their places when it first comes up.
+    std::size_t& first = first_middle_[model];
+    if (first == kNotDrawn) {
+      first = middles_.size();
+      middles_.resize(middles_.size() + catalogue_.SkinCount(model));
+    }
+    std::string_view& middle = middles_[first + skin];
+    if (middle.data() == nullptr) {
+      middle =
+          arena_.Add(LineMiddle(catalogue_.Model(model), catalogue_.Skin(model, skin), source_));
+    }
+    return middle;
+  }
+
+  const ModelCatalogue& catalogue_;
   const NameList& names_;
   std::string_view source_;
-  PieceArena pieces_;
+  PieceArena arena_;
   std::string_view head_;
   std::vector<std::string_view> tails_;
   std::vector<std::size_t> first_middle_;
@@ -176,9 +191,10 @@ bool ShowLine(ProgressSink& sink, std::int32_t index, std::int32_t count) {
 
 // Each line is drawn, queued and shown in turn on this thread.
 void QueueLinesInTurn(std::int32_t count, ProgressSink& sink, RandomSource& random,
-                      LineChooser& chooser, LineOutput& out) {
+                      ModelCatalogue& catalogue, const RunSettings& settings, const NameList& names,
+                      LineOutput& out) {
   for (std::int32_t index = 0; index < count; ++index) {
-    out.Append(chooser.Choose(random));
+    out.Append(DrawBot(catalogue, settings.profiles.size(), names.size(), random));
     if (!ShowLine(sink, index, count)) return;
   }
 }
@@ -189,7 +205,10 @@ void QueueLinesInTurn(std::int32_t count, ProgressSink& sink, RandomSource& rand
 // goes on from where the drawing would have stopped; a failure of the drawing comes out after
 // the lines before it were shown.
 void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom& random,
-                          LineChooser& chooser, LineOutput& out) {
+                          ModelCatalogue& catalogue, const RunSettings& settings,
+                          const NameList& names, LineOutput& out) {
+  const std::size_t profiles = settings.profiles.size();
+  const std::size_t name_count = names.size();
   // What the drawing leaves with each batch: the generator before its first line, and the
   // failure that ended the drawing after its lines. A batch's entry is reused only after the
   // batch went through every stage.
@@ -213,7 +232,7 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
           static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
       try {
         for (; batch->used < lines; ++batch->used)
-          batch->lines[batch->used] = chooser.Choose(engine);
+          batch->drawn[batch->used] = DrawBot(catalogue, profiles, name_count, engine);
       } catch (...) {
         start.failure = std::current_exception();
         out.Filled();
@@ -225,7 +244,7 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
     drawing = engine;
     out.NoMoreToFill();
   });
-  // On every way out the drawing ends before the chooser and the output may be touched; a
+  // On every way out the drawing ends before the catalogue and the output may be touched; a
   // way out by an exception drops what was not yet written.
   bool finished = false;
   struct Joiner {
@@ -253,7 +272,8 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
       out.NoMoreToConfirm();
       drawer.join();
       UniformRandom redrawn = start.random;
-      for (std::size_t again = 0; again <= line; ++again) chooser.Choose(redrawn);
+      for (std::size_t again = 0; again <= line; ++again)
+        DrawBot(catalogue, profiles, name_count, redrawn);
       random = redrawn;
       finished = true;
       return;
@@ -275,12 +295,17 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
                 Random& random, const DirectoryReader& reader, const NameList& names) {
   platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
-  LineChooser chooser(settings, catalogue, names);
-  LineOutput out(chooser.head(), [&file](std::string_view bytes) { file.Write(bytes); });
+  LinePieces pieces(settings, catalogue, names);
+  LineOutput out(
+      pieces.head(),
+      [&pieces](const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {
+        pieces.Resolve(drawn, count, lines);
+      },
+      [&file](std::string_view bytes) { file.Write(bytes); });
   if constexpr (std::is_same_v<Random, UniformRandom>) {
-    QueueLinesDrawnAhead(settings.bot_count, sink, random, chooser, out);
+    QueueLinesDrawnAhead(settings.bot_count, sink, random, catalogue, settings, names, out);
   } else {
-    QueueLinesInTurn(settings.bot_count, sink, random, chooser, out);
+    QueueLinesInTurn(settings.bot_count, sink, random, catalogue, settings, names, out);
   }
   out.Finish();
   file.Commit();

@@ -61,11 +61,25 @@ std::string_view PieceArena::Add(std::string_view text) {
   return {at, text.size()};
 }
 
-LineOutput::LineOutput(std::string_view head, BlockWrite write)
+void LineOutput::Block::Grow(std::size_t new_size) {
+  std::unique_ptr<char[]> grown(new char[new_size]);
+  if (used > 0) std::memcpy(grown.get(), bytes.get(), used);
+  bytes = std::move(grown);
+  size = new_size;
+}
+
+LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write)
     : head_(head),
+      resolve_(std::move(resolve)),
       write_(std::move(write)),
-      batches_(kBatches, 3, Batch{std::vector<Line>(kBatchLines), 0}),
-      blocks_(kBlocks, 2, Block{std::string(kBlock + kBlockSlack, '\0'), 0}) {
+      batches_(kBatches, 3,
+               [] {
+                 return Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0};
+               }),
+      blocks_(kBlocks, 2, [] {
+        return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]), kBlock + kBlockSlack,
+                     0};
+      }) {
   try {
     formatter_ = std::thread([this] { Format(); });
     writer_ = std::thread([this] { Write(); });
@@ -137,9 +151,13 @@ void LineOutput::Format() {
     if (block == nullptr) return;
     block->used = 0;
     const std::string_view head = head_;
+    const std::unique_ptr<Line[]> resolved(new Line[kBatchLines]);
     while (Batch* batch = batches_.Take(kFormat)) {
-      const Line* lines = batch->lines.data();
       const std::size_t count = batch->used;
+      resolve_(batch->drawn.get(), count, resolved.get());
+      // The draws are done with: their batch may be filled again while the lines are copied.
+      batches_.Pass(kFormat);
+      const Line* lines = resolved.get();
       for (std::size_t i = 0; i < count; ++i) {
         if (i + kFetchAhead < count) {
           __builtin_prefetch(lines[i + kFetchAhead].name);
@@ -147,9 +165,8 @@ void LineOutput::Format() {
         }
         const Line& line = lines[i];
         const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
-        std::string& bytes = block->bytes;
-        if (block->used + size + kStep > bytes.size()) bytes.resize(block->used + size + kStep);
-        char* at = bytes.data() + block->used;
+        if (block->used + size + kStep > block->size) block->Grow(block->used + size + kStep);
+        char* at = block->bytes.get() + block->used;
         at = CopyPiece(at, head.data(), head.size());
         at = CopyName(at, line.name, line.name_size);
         at = CopyPiece(at, line.middle, line.middle_size);
@@ -165,7 +182,6 @@ void LineOutput::Format() {
           block->used = 0;
         }
       }
-      batches_.Pass(kFormat);
     }
     if (block->used > 0) blocks_.Pass(0);
     blocks_.Close(0);
@@ -177,7 +193,7 @@ void LineOutput::Format() {
 void LineOutput::Write() {
   while (Block* block = blocks_.Take(1)) {
     try {
-      write_(std::string_view(block->bytes.data(), block->used));
+      write_(std::string_view(block->bytes.get(), block->used));
     } catch (...) {
       Fail(std::current_exception());
       return;

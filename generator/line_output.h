@@ -32,16 +32,24 @@ class PieceArena {
 };
 
 /// Writes the lines of a run, each a fixed head, a name, a middle and a tail, on two threads
-/// of its own: one copies the pieces of queued lines into blocks of about a megabyte, the
-/// other hands each full block to `write`. Lines are queued in batches that pass two stages
-/// before they are copied: filled, then confirmed; a run may fill batches on a thread of its
-/// own ahead of the thread that confirms them line by line, or do both with Append.
+/// of its own: one turns the queued draws into lines and copies their pieces into blocks of
+/// about a megabyte, the other hands each full block to `write`. Draws are queued in batches
+/// that pass two stages before they become lines: filled, then confirmed; a run may fill
+/// batches on a thread of its own ahead of the thread that confirms them line by line, or do
+/// both with Append.
 class LineOutput {
  public:
   /// Called on a thread of its own with each block in turn; may throw to end the writing.
   using BlockWrite = std::function<void(std::string_view bytes)>;
 
-  /// One queued line: its name, middle and tail (the head is the same for all).
+  /// What the draws gave for one line.
+  struct Drawn {
+    std::uint32_t model;
+    std::uint32_t skin;
+    std::uint32_t profile;
+    std::uint32_t name;
+  };
+  /// The pieces of one line but its head.
   struct Line {
     const char* name;
     const char* middle;
@@ -50,20 +58,26 @@ class LineOutput {
     std::uint32_t middle_size;
     std::uint32_t tail_size;
   };
+  /// Turns `count` draws into the pieces of their lines; called on the formatting thread,
+  /// batch after batch, so it may keep what it made for later lines. May throw to end the
+  /// writing.
+  using Resolve = std::function<void(const Drawn* drawn, std::size_t count, Line* lines)>;
+
   /// Lines a batch holds.
   static constexpr std::size_t kBatchLines = 16384;
-  /// Queued lines: the first `used` of `lines` count.
+  /// Queued draws: the first `used` of `drawn` (room for kBatchLines) count.
   struct Batch {
-    std::vector<Line> lines;
+    std::unique_ptr<Drawn[]> drawn;
     std::size_t used = 0;
   };
   /// How many batches there are: a thread that fills them runs at most this far ahead.
   static constexpr std::size_t kBatches = 4;
 
-  /// Output whose lines all start with `head`, written by `write`. Every piece given to it
-  /// (`head` and those of the lines) is followed by PieceArena::kSlack readable bytes and
-  /// stays as it is until Finish returns or the output is gone.
-  LineOutput(std::string_view head, BlockWrite write);
+  /// Output whose lines all start with `head`, their other pieces from `resolve`, written by
+  /// `write`. Every piece but the names (`head` and those of `resolve`) is followed by
+  /// PieceArena::kSlack readable bytes; all stay as they are until Finish returns or the
+  /// output is gone.
+  LineOutput(std::string_view head, Resolve resolve, BlockWrite write);
   /// Drops the lines not yet written and waits for a block under way.
   ~LineOutput();
   LineOutput(const LineOutput&) = delete;
@@ -79,10 +93,11 @@ class LineOutput {
                 static_cast<std::uint32_t>(tail.size())};
   }
 
-  /// Fills and confirms in one: queues a line; throws what the writing threw if it failed.
-  void Append(const Line& line) {
+  /// Fills and confirms in one: queues a line's draws; throws what the writing threw if it
+  /// failed.
+  void Append(const Drawn& drawn) {
     if (batch_ == nullptr || batch_->used == kBatchLines) HandOver();
-    batch_->lines[batch_->used++] = line;
+    batch_->drawn[batch_->used++] = drawn;
   }
 
   /// For the filling thread: the next batch to fill, with nothing used; nullptr once the
@@ -112,9 +127,13 @@ class LineOutput {
   void ThrowIfFailed();
 
  private:
+  // Bytes of lines, left unset until written: a short run touches little of its memory.
   struct Block {
-    std::string bytes;
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
     std::size_t used = 0;
+    // Makes room for `new_size` bytes, keeping those used.
+    void Grow(std::size_t new_size);
   };
   enum Stage : std::size_t { kFill, kConfirm, kFormat };
 
@@ -126,6 +145,7 @@ class LineOutput {
   void Stop();
 
   std::string_view head_;
+  Resolve resolve_;
   BlockWrite write_;
   SlotRing<Batch> batches_;
   SlotRing<Block> blocks_;

@@ -13,10 +13,14 @@ namespace yarrowin {
 template <typename Slot>
 class SlotRing {
  public:
-  /// `count` slots (at least one), each a copy of `prototype`, through `stages` stages (at
-  /// least two).
-  SlotRing(std::size_t count, std::size_t stages, const Slot& prototype)
-      : slots_(count, prototype), passed_(stages, 0), closed_(stages, false) {}
+  /// `count` slots (at least one), each made by `make`, through `stages` stages (at least
+  /// two).
+  template <typename Make>
+  SlotRing(std::size_t count, std::size_t stages, Make&& make)
+      : passed_(stages, 0), closed_(stages, false) {
+    slots_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) slots_.push_back(make());
+  }
 
   /// The next slot for `stage`, once the stage before has passed it on (for the first stage:
   /// once the last has). nullptr once abandoned; for the first stage also once a later stage

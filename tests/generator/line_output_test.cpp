@@ -30,12 +30,27 @@ struct Written {
   }
 };
 
+// Pieces of lines, drawn by index: the middle by the model, the tail by the profile. Names
+// need no slack after them: each lives in a string of exactly its size.
 struct Pieces {
   PieceArena arena;
   std::string_view head = arena.Add("<head>");
   std::vector<std::string_view> middles = {arena.Add(""), arena.Add("|m|"),
                                            arena.Add(std::string(40, 'M'))};
   std::vector<std::string_view> tails = {arena.Add("t\r\n"), arena.Add(std::string(17, 'T'))};
+  std::vector<std::string> names = {std::string(60, 'n')};
+
+  LineOutput::Resolve Resolver() {
+    return [this](const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {
+      for (std::size_t i = 0; i < count; ++i)
+        lines[i] = LineOutput::MakeLine(names[drawn[i].name], middles[drawn[i].model],
+                                        tails[drawn[i].profile]);
+    };
+  }
+  std::string Text(const LineOutput::Drawn& drawn) const {
+    return std::string(head) + names[drawn.name] + std::string(middles[drawn.model]) +
+           std::string(tails[drawn.profile]);
+  }
 };
 
 TEST(PieceArenaTest, PiecesKeepTheirPlaceAndTextWhileMoreAreAdded) {
@@ -59,25 +74,20 @@ TEST(PieceArenaTest, PiecesKeepTheirPlaceAndTextWhileMoreAreAdded) {
 // across many blocks: the file gets each line whole and in order.
 TEST(LineOutputTest, WritesEveryLineInOrderAcrossBlocks) {
   Pieces pieces;
-  // Names need no slack after them: each lives in a string of exactly its size.
-  std::vector<std::string> names;
-  for (std::size_t n = 0; n <= 40; ++n) names.emplace_back(n, static_cast<char>('a' + n % 26));
-  names.emplace_back(3 << 20, 'L');
+  pieces.names.clear();
+  for (std::size_t n = 0; n <= 40; ++n)
+    pieces.names.emplace_back(n, static_cast<char>('a' + n % 26));
+  pieces.names.emplace_back(3 << 20, 'L');
+  const auto short_names = static_cast<std::uint32_t>(pieces.names.size() - 1);
 
   Written written;
   std::string expected;
   {
-    LineOutput out(pieces.head, written.Writer());
-    for (int i = 0; i < 300000; ++i) {
-      const std::string& name =
-          i == 150000 ? names.back() : names[static_cast<std::size_t>(i) % (names.size() - 1)];
-      const std::string_view middle = pieces.middles[static_cast<std::size_t>(i) % 3];
-      const std::string_view tail = pieces.tails[static_cast<std::size_t>(i) % 2];
-      out.Append(LineOutput::MakeLine(name, middle, tail));
-      expected += pieces.head;
-      expected += name;
-      expected += middle;
-      expected += tail;
+    LineOutput out(pieces.head, pieces.Resolver(), written.Writer());
+    for (std::uint32_t i = 0; i < 300000; ++i) {
+      const LineOutput::Drawn drawn{i % 3, 0, i % 2, i == 150000 ? short_names : i % short_names};
+      out.Append(drawn);
+      expected += pieces.Text(drawn);
     }
     out.Finish();
   }
@@ -88,51 +98,64 @@ TEST(LineOutputTest, WritesEveryLineInOrderAcrossBlocks) {
 TEST(LineOutputTest, NoLinesWriteNothing) {
   Pieces pieces;
   Written written;
-  LineOutput out(pieces.head, written.Writer());
+  LineOutput out(pieces.head, pieces.Resolver(), written.Writer());
   out.Finish();
   EXPECT_TRUE(written.blocks.empty());
 }
 
-// A failing write ends the writing: no later block reaches the file, and the failure comes out
-// of Append or at the latest Finish, as it was thrown.
-TEST(LineOutputTest, AFailedWriteStopsTheOutputAndComesOut) {
-  Pieces pieces;
-  const std::string name(60, 'n');
-  int calls = 0;
-  std::mutex mutex;
-  bool thrown = false;
-  {
-    LineOutput out(pieces.head, [&](std::string_view) {
-      std::lock_guard lock(mutex);
-      if (++calls == 2) throw std::runtime_error("disk full");
-    });
-    try {
-      // Far more lines than the blocks and batches in flight hold.
-      for (int i = 0; i < 2000000; ++i)
-        out.Append(LineOutput::MakeLine(name, pieces.middles[1], pieces.tails[0]));
-      out.Finish();
-    } catch (const std::runtime_error& error) {
-      thrown = true;
-      EXPECT_STREQ(error.what(), "disk full");
+// A failing write, or a failure to make the lines of the draws, ends the writing: no later
+// block reaches the file, and the failure comes out of Append or at the latest Finish, as it
+// was thrown.
+TEST(LineOutputTest, AFailureOfTheWritingStopsTheOutputAndComesOut) {
+  for (const bool in_resolve : {false, true}) {
+    SCOPED_TRACE(in_resolve ? "resolving fails" : "writing fails");
+    Pieces pieces;
+    int writes = 0;
+    int resolves = 0;
+    std::mutex mutex;
+    const LineOutput::Resolve resolve = pieces.Resolver();
+    bool thrown = false;
+    {
+      LineOutput out(
+          pieces.head,
+          [&](const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {
+            if (in_resolve && ++resolves == 3) throw std::runtime_error("no memory");
+            resolve(drawn, count, lines);
+          },
+          [&](std::string_view) {
+            std::lock_guard lock(mutex);
+            ++writes;
+            if (!in_resolve && writes == 2) throw std::runtime_error("disk full");
+          });
+      try {
+        // Far more lines than the blocks and batches in flight hold.
+        for (int i = 0; i < 2000000; ++i) out.Append({1, 0, 0, 0});
+        out.Finish();
+      } catch (const std::runtime_error& error) {
+        thrown = true;
+        EXPECT_STREQ(error.what(), in_resolve ? "no memory" : "disk full");
+      }
+    }
+    EXPECT_TRUE(thrown);
+    if (in_resolve) {
+      EXPECT_EQ(resolves, 3);
+    } else {
+      EXPECT_EQ(writes, 2);
     }
   }
-  EXPECT_TRUE(thrown);
-  EXPECT_EQ(calls, 2);
 }
 
 // An output given up without Finish (a failed or stopped run) ends its threads without writing
 // what was still queued.
 TEST(LineOutputTest, GivingUpWithoutFinishEndsWithoutWritingTheRest) {
   Pieces pieces;
-  const std::string name(60, 'n');
   Written written;
   std::string lines;
   {
-    LineOutput out(pieces.head, written.Writer());
+    LineOutput out(pieces.head, pieces.Resolver(), written.Writer());
     for (int i = 0; i < 100000; ++i) {
-      out.Append(LineOutput::MakeLine(name, pieces.middles[1], pieces.tails[0]));
-      lines += std::string(pieces.head) + name + std::string(pieces.middles[1]) +
-               std::string(pieces.tails[0]);
+      out.Append({1, 0, 0, 0});
+      lines += pieces.Text({1, 0, 0, 0});
     }
   }
   const std::string all = written.All();
