@@ -230,14 +230,17 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
       start.failure = nullptr;
       const auto lines =
           static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
+      LineOutput::Drawn* const to = batch->drawn.get();
+      std::size_t used = 0;
       try {
-        for (; batch->used < lines; ++batch->used)
-          batch->drawn[batch->used] = DrawBot(catalogue, profiles, name_count, engine);
+        for (; used < lines; ++used) to[used] = DrawBot(catalogue, profiles, name_count, engine);
       } catch (...) {
         start.failure = std::current_exception();
+        batch->used = used;
         out.Filled();
         break;
       }
+      batch->used = used;
       drawn += static_cast<std::int32_t>(lines);
       out.Filled();
     }
