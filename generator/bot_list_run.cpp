@@ -5,6 +5,7 @@
 #include <exception>
 #include <new>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 
@@ -296,7 +297,21 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
 template <typename Random>
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
                 Random& random, const DirectoryReader& reader, const NameList& names) {
-  platform::ReplacementFile file(ListFilePath(paths, settings.list_file_name));
+  const std::string list_path = ListFilePath(paths, settings.list_file_name);
+  platform::ReplacementFile file(list_path);
+  // The rename at the end frees the earlier list; its cached pages can go while the run goes.
+  // Only a saving: without a thread for it the run goes on all the same.
+  std::thread forget;
+  try {
+    forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
+  } catch (const std::system_error&) {
+  }
+  struct Join {
+    std::thread& thread;
+    ~Join() {
+      if (thread.joinable()) thread.join();
+    }
+  } join_forget{forget};
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
   LinePieces pieces(settings, catalogue, names);
   LineOutput out(
@@ -311,6 +326,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     QueueLinesInTurn(settings.bot_count, sink, random, catalogue, settings, names, out);
   }
   out.Finish();
+  if (forget.joinable()) forget.join();
   file.Commit();
 }
 

@@ -39,6 +39,11 @@ std::string NewFileStem(const std::string& base);
 bool FileExists(const std::string& path);
 /// Whether `path` names an existing directory (a link to one counts).
 bool DirectoryExists(const std::string& path);
+/// Lets the system forget the cached pages of the regular file at `path`, if there is one;
+/// its bytes stay as they are. Freeing a large file's pages takes a while, and a file about to
+/// be replaced can have that done on the side. Does nothing where the system has no such
+/// advice.
+void ForgetCachedPages(const std::string& path) noexcept;
 
 /// The entries of a directory (see DirectoryReader::Entries); throws IoError.
 std::vector<DirEntry> ReadDirectory(const std::string& path);

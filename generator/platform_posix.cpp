@@ -160,6 +160,16 @@ bool FileExists(const std::string& path) {
   return StatPath(path, st) && !S_ISDIR(st.st_mode);
 }
 
+void ForgetCachedPages(const std::string& path) noexcept {
+  // Never waits on a pipe and never opens a device, even one put there meanwhile.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return;
+  struct stat st {};
+  // Pages under writing or not yet written stay; the rest go.
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  ::close(fd);
+}
+
 bool DirectoryExists(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) && S_ISDIR(st.st_mode);

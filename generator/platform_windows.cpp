@@ -157,6 +157,9 @@ bool FileExists(const std::string& path) {
   return attributes && !(*attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Windows has no advice to forget a file's cached pages.
+void ForgetCachedPages(const std::string&) noexcept {}
+
 bool DirectoryExists(const std::string& path) {
   const auto attributes = Attributes(Widen(path));
   return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY);

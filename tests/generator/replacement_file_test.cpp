@@ -22,6 +22,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -153,6 +154,23 @@ bool UnnamedFilesWork(const std::string& dir) {
   if (fd < 0) return false;
   ::close(fd);
   return true;
+}
+
+// Forgetting a file's cached pages changes nothing of it, and for what is no regular file it
+// neither waits (a pipe without a writer) nor follows a link.
+TEST(ForgetCachedPagesTest, LeavesEveryKindOfEntryAsItWas) {
+  TempDir dir;
+  const std::string bytes(3 << 20, 'b');
+  const std::string file = dir.WriteFile("list.txt", bytes);
+  const std::string fifo = dir.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string link = dir.path() + "/link";
+  ASSERT_EQ(::symlink(file.c_str(), link.c_str()), 0);
+  for (const std::string& path : {file, fifo, link, dir.path(), dir.path() + "/missing"})
+    platform::ForgetCachedPages(path);
+  EXPECT_TRUE(ReadFileBytes(file) == bytes);
+  EXPECT_TRUE(fs::is_fifo(fifo));
+  EXPECT_TRUE(fs::is_symlink(link));
 }
 
 TEST(ReplacementFilePosixTest, KilledWriterLeavesNothingOnceTheNextRunHasLooked) {
