@@ -27,13 +27,8 @@ cleanup() {
 trap cleanup EXIT
 
 case_name=''
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for stream in out err; do
-    [ -s "$work/$stream" ] && { echo "--- std$stream:"; head -c 3000 "$work/$stream"; echo; }
-  done
-  exit 1
-}
+# shellcheck source=tests/e2e/case_fail.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
 
 # --- The fixture installation: four models (crakhor without skins), three names.
 mkdir -p "$players/male" "$players/cyborg" "$players/Ninja" "$players/crakhor" "$tool_dir"

@@ -21,13 +21,8 @@ work=$(mktemp -d /tmp/yarrowin-module.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 
 case_name=''
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  for stream in out err; do
-    [ -s "$work/$stream" ] && { echo "--- std$stream:"; head -c 3000 "$work/$stream"; echo; }
-  done
-  exit 1
-}
+# shellcheck source=tests/e2e/case_fail.sh
+source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
 
 # --- What the program and the module link and export.
 case_name='program links no window toolkit'
