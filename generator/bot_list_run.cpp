@@ -234,7 +234,14 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
       LineOutput::Drawn* const to = batch->drawn.get();
       std::size_t used = 0;
       try {
-        for (; used < lines; ++used) to[used] = DrawBot(catalogue, profiles, name_count, engine);
+        const std::size_t reads = catalogue.reads();
+        while (used < lines) {
+          to[used] = DrawBot(catalogue, profiles, name_count, engine);
+          ++used;
+          // A line whose draws read a model's directory ends its batch, so that a slow disk
+          // does not hold up the progress and the window's events for a whole batch.
+          if (catalogue.reads() != reads) break;
+        }
       } catch (...) {
         start.failure = std::current_exception();
         batch->used = used;
@@ -242,7 +249,7 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
         break;
       }
       batch->used = used;
-      drawn += static_cast<std::int32_t>(lines);
+      drawn += static_cast<std::int32_t>(used);
       out.Filled();
     }
     drawing = engine;

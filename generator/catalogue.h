@@ -135,6 +135,9 @@ class ModelCatalogue {
     return skins_[model_index].skin_names.size();
   }
 
+  /// How many times a model's directory has been read (or tried) so far.
+  std::size_t reads() const { return reads_; }
+
  private:
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
   const SkinChoices& Read(std::size_t index);
@@ -147,6 +150,7 @@ class ModelCatalogue {
   std::vector<State> state_;
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
+  std::size_t reads_ = 0;
 };
 
 }  // namespace yarrowin

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generator/catalogue.h"
@@ -410,6 +413,53 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(lines));
     }
   }
+}
+
+// Drawing ahead does not hold the progress back while model directories are read: the line
+// whose draws read one is shown before the drawing goes on past it. Here the second model's
+// directory can only be read once the first line was shown; a drawing that kept its batch
+// would wait for that in vain (the reader gives up after a while, so the test cannot hang).
+TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNext) {
+  Model("cyborg", {"oni911.pcx"});
+  settings_.selected_models = {"male", "cyborg"};
+  settings_.bot_count = 2000;
+
+  class WaitingReader final : public DirectoryReader {
+   public:
+    explicit WaitingReader(const std::atomic<bool>& shown) : shown_(shown) {}
+    bool IsDirectory(const std::string& path) const override {
+      return NativeDirectoryReader().IsDirectory(path);
+    }
+    std::vector<DirEntry> Entries(const std::string& path) const override {
+      const auto ends_in = [&path](std::string_view name) {
+        return path.size() > name.size() &&
+               path.compare(path.size() - name.size(), name.size(), name) == 0;
+      };
+      const bool model = ends_in("male") || ends_in("cyborg");
+      if (model && ++models_read_ == 2) {
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!shown_ && std::chrono::steady_clock::now() < give_up)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waited_in_vain_ = !shown_;
+      }
+      return NativeDirectoryReader().Entries(path);
+    }
+    bool waited_in_vain() const { return waited_in_vain_; }
+
+   private:
+    const std::atomic<bool>& shown_;
+    mutable int models_read_ = 0;
+    mutable bool waited_in_vain_ = false;
+  };
+
+  std::atomic<bool> shown{false};
+  sink_.on_pump = [&shown](int) { shown = true; };
+  const WaitingReader reader(shown);
+  UniformRandom random;
+  random.Seed(5);
+  BotListRun(settings_, paths_, sink_, random, reader, names_);
+  EXPECT_FALSE(reader.waited_in_vain());
+  EXPECT_EQ(sink_.Count("StepProgress"), 2000u);
 }
 
 TEST_F(BotListRunTest, CountZeroEmptiesAnExistingListFile) {
