@@ -30,34 +30,19 @@ case_name=''
 # shellcheck source=tests/e2e/case_fail.sh
 source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
 
-# --- The fixture installation: four models (crakhor without skins), three names.
-mkdir -p "$players/male" "$players/cyborg" "$players/Ninja" "$players/crakhor" "$tool_dir"
-for skin in grunt.pcx grunt_i.pcx viper.pcx; do printf 'PCX' >"$players/male/$skin"; done
-for skin in oni911.pcx weapon.pcx; do printf 'PCX' >"$players/cyborg/$skin"; done
-for skin in shadow.PCX Shadow_I.pcx blade.pcx; do printf 'PCX' >"$players/Ninja/$skin"; done
-printf 'Alpha\r\nBravo\r\nCharlie\r\n' >"$tool_dir/botnames.dat"
+# shellcheck source=tests/e2e/command_line_cases.sh
+source "$(dirname "${BASH_SOURCE[0]}")/command_line_cases.sh"
+make_fixture
 # The program finds the installation from its own location, so it runs from a copy there.
 cp "$program" "$tool_dir/yarrowin"
 
 # yarrowin <argument ...>: runs the program with no display, no session bus, and the X11
 # platform asked for, which would end the program at once if the window toolkit started;
 # its output goes to $work/out and $work/err and its status to $status.
-status=0
 yarrowin() {
   status=0
   env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb \
     timeout 120 "$tool_dir/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
-}
-expect_status() { [ "$status" -eq "$1" ] || fail "status $status, expected $1"; }
-expect_err() { [ "$(cat "$work/err")" = "$1" ] || fail "standard error differs from: $1"; }
-expect_out() { [ "$(cat "$work/out")" = "$1" ] || fail "standard output differs from: $1"; }
-# The sorted set of model fields ("male/viper" gives male) in a list file.
-models_of() { awk -F'" "' '{split($3, f, "/"); print f[1]}' "$1" | sort -u | tr '\n' ' '; }
-# Fails unless every line of the file is a bot line with a CR LF.
-expect_bot_lines() {
-  local bad
-  bad=$(LC_ALL=C grep -cv $'^"gladiator.dll" "[^"]*" "[^"/]*/[^"]*" "bots/chardemo.c" "[a-z]*"\r$' "$1" || true)
-  [ "$bad" -eq 0 ] || fail "$bad lines of $1 are not bot lines"
 }
 expect_no_temp() {
   local left
@@ -65,99 +50,10 @@ expect_no_temp() {
   [ -z "$left" ] || fail "left behind: $left"
 }
 
-no_models=$'ERROR: No Models selected!\n\nRandom Bots are generated from the list of models in the \'Use these only\' box. Please add some models to this box and retry'
-
-case_name='defaults'
-yarrowin --create
-expect_status 0
-expect_out ''
-expect_err ''
-[ "$(wc -l <"$list_file")" -eq 50 ] || fail "$(wc -l <"$list_file") lines, expected 50"
-expect_bot_lines "$list_file"
-[ "$(models_of "$list_file")" = 'cyborg male ' ] || fail "models: $(models_of "$list_file")"
-
-case_name='every option'
-mkdir -p "$tool_dir/lists"
-printf 'Zed\n' >"$tool_dir/other.names"
-yarrowin --create --count 7 --models NINJA,male --list my.list.txt --names lists/other.names \
-  --seed 5 --verbose
-expect_status 0
-expect_err ''
-expect_out "Wrote 7 bots from 2 models and 1 names to $tool_dir/my.txt"
-[ "$(wc -l <"$tool_dir/my.txt")" -eq 7 ] || fail "my.txt has $(wc -l <"$tool_dir/my.txt") lines"
-expect_bot_lines "$tool_dir/my.txt"
-[ "$(cut -d'"' -f4 "$tool_dir/my.txt" | sort -u)" = 'Zed' ] || fail 'names not from other.names'
-yarrowin --create --count=400 --all-models
-expect_status 0
-[ "$(models_of "$list_file")" = 'Ninja cyborg male ' ] || fail "models: $(models_of "$list_file")"
-yarrowin --create --count 0
-expect_status 0
-[ ! -s "$list_file" ] || fail 'a count of 0 must leave an empty list file'
-
-case_name='list models'
-yarrowin --list-models
-expect_status 0
-expect_out $'crakhor 0\ncyborg 1\nmale 2\nNinja 2'
-expect_err ''
-
-case_name='help and version'
-yarrowin --help
-expect_status 0
-grep -q -- '--create \[options\]' "$work/out" || fail 'the usage lacks --create'
-expect_err ''
-yarrowin --version
-expect_status 0
-expect_out 'yarrowin 0.2.1'
-
-case_name='notices'
-printf 'old list\r\n' >"$list_file"
-yarrowin --create --models ''
-expect_status 1
-expect_err "$no_models"
-: >"$tool_dir/empty.dat"
-yarrowin --create --names empty.dat
-expect_status 1
-expect_err 'ERROR: empty.dat contains no data!'
-yarrowin --create --names missing.dat
-expect_status 1
-expect_err $'ERROR: Could not load Bot names list!\n\n'"$tool_dir/missing.dat does not exist"
-yarrowin --create --names missing.dat --models=
-expect_status 1
-expect_err $'ERROR: Could not load Bot names list!\n\n'"$tool_dir/missing.dat does not exist"$'\n'"$no_models"
-[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a refused run changed the list file'
-
-case_name='failure'
-yarrowin --create --list missing/list
-expect_status 2
-expect_err 'Invalid filename.'
-expect_out ''
-[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a failed run changed the list file'
-expect_no_temp
-
-case_name='fixed seed'
-yarrowin --create --all-models --count 2000 --seed 42 --list first
-cp "$tool_dir/first.txt" "$work/seed42"
-yarrowin --create --all-models --count 2000 --seed 42 --list second
-expect_status 0
-cmp -s "$work/seed42" "$tool_dir/second.txt" || fail 'the same seed gave different files'
-yarrowin --create --all-models --count 2000 --seed 43 --list third
-expect_status 0
-! cmp -s "$work/seed42" "$tool_dir/third.txt" || fail 'another seed gave the same file'
-
-case_name='usage errors'
-for args in '--bogus' '--create --count many' '--create extra' '--count 5' \
-  '--create --models male --all-models' '--list-models --create'; do
-  # shellcheck disable=SC2086
-  yarrowin $args
-  expect_status 64
-  grep -q '^yarrowin: ' "$work/err" || fail "no reason given for: $args"
-  grep -q '^Usage:' "$work/err" || fail "no usage printed for: $args"
-  expect_out ''
-done
-yarrowin --create --models male,robot
-expect_status 64
-grep -q "'robot'" "$work/err" || fail 'the unknown model is not named'
-[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a usage error changed the list file'
+sep=/
+shown_dir=$tool_dir
+notice_dir=$tool_dir
+run_shared_cases
 
 # --- A stop asked for by a signal while a long run is under way.
 stop_during_run() {
