@@ -4,6 +4,7 @@
 #include <string>
 
 #include "generator/ansi_text.h"
+#include "ui/win32/window_style.h"
 
 namespace yarrowin::ui::win32 {
 
@@ -16,14 +17,7 @@ constexpr UINT kActivateLastPopup = WM_APP + 1;
 
 ApplicationWindow::ApplicationWindow(std::string_view title) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
-  WNDCLASSEXW window_class{};
-  window_class.cbSize = sizeof window_class;
-  window_class.lpfnWndProc = WindowProc;
-  window_class.hInstance = instance;
-  window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-  window_class.hIconSm = window_class.hIcon;
-  window_class.lpszClassName = kApplicationClass;
-  ::RegisterClassExW(&window_class);
+  RegisterWindowClass(instance, {kApplicationClass, WindowProc, nullptr, -1, true});
 
   const std::wstring text = platform::Widen(title);
   // A popup without a sizing border may have no size at all; the caption gives it its task

@@ -250,19 +250,8 @@ HWND CreateControl(const Control& control, HWND parent, int id) {
 }  // namespace
 
 void RegisterControlClasses(HINSTANCE instance) {
-  WNDCLASSEXW panel{};
-  panel.cbSize = sizeof panel;
-  panel.lpfnWndProc = PanelProc;
-  panel.hInstance = instance;
-  panel.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  panel.lpszClassName = kPanelClass;
-  ::RegisterClassExW(&panel);
-
-  WNDCLASSEXW button = panel;
-  button.lpfnWndProc = SpeedButtonProc;
-  button.lpszClassName = kSpeedButtonClass;
-  ::RegisterClassExW(&button);
+  RegisterWindowClass(instance, {kPanelClass, PanelProc, IDC_ARROW, COLOR_BTNFACE});
+  RegisterWindowClass(instance, {kSpeedButtonClass, SpeedButtonProc, IDC_ARROW, COLOR_BTNFACE});
 
   RegisterSpinEditClass(instance);
 }

@@ -39,16 +39,7 @@ Form::~Form() {
 }
 
 void Form::RegisterClasses(HINSTANCE instance) {
-  WNDCLASSEXW form{};
-  form.cbSize = sizeof form;
-  form.lpfnWndProc = WindowProc;
-  form.hInstance = instance;
-  form.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-  form.hIconSm = form.hIcon;
-  form.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  form.lpszClassName = kFormClass;
-  ::RegisterClassExW(&form);
+  RegisterWindowClass(instance, {kFormClass, WindowProc, IDC_ARROW, COLOR_BTNFACE, true});
   RegisterControlClasses(instance);
 }
 

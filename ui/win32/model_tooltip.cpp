@@ -7,6 +7,7 @@
 #include "generator/ansi_text.h"
 #include "ui/logic/model_preview.h"
 #include "ui/logic/tooltip_place.h"
+#include "ui/win32/window_style.h"
 
 namespace yarrowin::ui::win32 {
 
@@ -17,15 +18,9 @@ constexpr UINT kTextFormat = DT_SINGLELINE | DT_NOPREFIX | DT_LEFT | DT_TOP;
 
 void RegisterTipClass() {
   static const bool registered = [] {
-    WNDCLASSEXW tip{};
-    tip.cbSize = sizeof tip;
-    tip.style = CS_DROPSHADOW;
-    tip.lpfnWndProc = DefWindowProcW;
-    tip.hInstance = ::GetModuleHandleW(nullptr);
-    tip.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    tip.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_INFOBK + 1);
-    tip.lpszClassName = kModelTipClass;
-    return ::RegisterClassExW(&tip) != 0;
+    return RegisterWindowClass(
+        ::GetModuleHandleW(nullptr),
+        {kModelTipClass, DefWindowProcW, IDC_ARROW, COLOR_INFOBK, false, CS_DROPSHADOW});
   }();
   (void)registered;
 }

@@ -6,6 +6,7 @@
 
 #include "generator/ansi_text.h"
 #include "ui/logic/bot_count.h"
+#include "ui/win32/window_style.h"
 #include "ui/win32/window_text.h"
 
 namespace yarrowin::ui::win32 {
@@ -105,14 +106,7 @@ LRESULT CALLBACK SpinEditProc(HWND spin_edit, UINT message, WPARAM wparam, LPARA
 }  // namespace
 
 void RegisterSpinEditClass(HINSTANCE instance) {
-  WNDCLASSEXW spin_edit{};
-  spin_edit.cbSize = sizeof spin_edit;
-  spin_edit.lpfnWndProc = SpinEditProc;
-  spin_edit.hInstance = instance;
-  spin_edit.hCursor = ::LoadCursorW(nullptr, IDC_IBEAM);
-  spin_edit.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-  spin_edit.lpszClassName = kSpinEditClass;
-  ::RegisterClassExW(&spin_edit);
+  RegisterWindowClass(instance, {kSpinEditClass, SpinEditProc, IDC_IBEAM, COLOR_WINDOW});
 }
 
 HWND SpinEditBox(HWND spin_edit) { return ::GetDlgItem(spin_edit, kEditId); }

@@ -24,6 +24,26 @@ Fonts::~Fonts() {
   ::DeleteObject(bold_);
 }
 
+bool RegisterWindowClass(HINSTANCE instance, const WindowClass& window_class) {
+  WNDCLASSEXW registered{};
+  registered.cbSize = sizeof registered;
+  registered.style = window_class.style;
+  registered.lpfnWndProc = window_class.procedure;
+  registered.hInstance = instance;
+  if (window_class.program_icon) {
+    registered.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    registered.hIconSm = registered.hIcon;
+  }
+  if (window_class.cursor != nullptr)
+    registered.hCursor = ::LoadCursorW(nullptr, window_class.cursor);
+  // A system colour's brush is the colour's number plus one.
+  if (window_class.background >= 0)
+    registered.hbrBackground =
+        reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(window_class.background + 1));
+  registered.lpszClassName = window_class.name;
+  return ::RegisterClassExW(&registered) != 0;
+}
+
 RECT DrawBevel(HDC dc, RECT rect, layout::Bevel bevel) {
   switch (bevel) {
     case layout::Bevel::kNone:

@@ -32,6 +32,20 @@ class Fonts {
   HFONT bold_;
 };
 
+/// A window class of the program: its name and procedure, and how its windows look.
+struct WindowClass {
+  const wchar_t* name;
+  WNDPROC procedure;
+  LPCWSTR cursor = nullptr;   ///< a system cursor (IDC_...), or none
+  int background = -1;        ///< a system colour (COLOR_...), or -1 for none
+  bool program_icon = false;  ///< the program's own icon, large and small
+  UINT style = 0;             ///< class styles (CS_...)
+};
+
+/// Registers `window_class` for `instance`; false when the system refuses it (a class of
+/// that name is registered already, for one).
+bool RegisterWindowClass(HINSTANCE instance, const WindowClass& window_class);
+
 /// Draws `bevel` along the inside of `rect` and returns the rectangle within it.
 RECT DrawBevel(HDC dc, RECT rect, layout::Bevel bevel);
 
