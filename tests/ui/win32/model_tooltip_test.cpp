@@ -15,6 +15,7 @@
 #include "generator/io_error.h"
 #include "generator/pcx_image.h"
 #include "tests/support/game_installation.h"
+#include "tests/ui/win32/open_windows.h"
 #include "tools/demo/demo_installation.h"
 #include "tools/demo/pcx_image.h"
 #include "ui/logic/texts.h"
@@ -35,40 +36,21 @@ const std::string kRobotSkin = demo::EncodePcx(demo::DemoSkin(demo::DemoFace::kR
 class Win32ModelTooltipTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-      ::InitCommonControlsEx(&controls);
-      win32::Form::RegisterClasses(::GetModuleHandleW(nullptr));
-      return true;
-    }();
-    (void)registered;
     // male: two skins with icons and the weapon image; sentinel: one skin without an icon;
     // iconsonly: nothing a bot can wear.
     game.AddModel("male", {"brute.pcx", "brute_i.pcx", "scout.pcx", "scout_i.pcx", "weapon.pcx"},
                   kManIcon);
     game.AddModel("sentinel", {"cobalt.pcx"}, kRobotSkin);
     game.AddModel("iconsonly", {"brute_i.pcx", "weapon.pcx"}, kManIcon);
-    application = std::make_unique<win32::ApplicationWindow>(text::kApplicationTitle);
-    form6 = std::make_unique<TForm6>();
-    form5 = std::make_unique<TForm5>(game.ProgramPath(), *form6);
-    form5->Create(application->Handle());
-    form6->Create(application->Handle());
-    application->SetMainWindow(form5->Handle());
-    application->Show();
-    form5->Show();
-    Pump();
+    windows = std::make_unique<OpenWindows>(game.ProgramPath());
+    application = windows->application.get();
+    form6 = windows->form6.get();
+    form5 = windows->form5.get();
   }
 
-  void TearDown() override {
-    form5.reset();
-    form6.reset();
-    application.reset();
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
+  void TearDown() override { windows.reset(); }
 
-  static void Pump() { win32::Form::ProcessPendingMessages(); }
+  static void Pump() { OpenWindows::Pump(); }
 
   static int RowOf(HWND list, const std::string& model) {
     const std::wstring wide = platform::Widen(model);
@@ -109,9 +91,10 @@ class Win32ModelTooltipTest : public ::testing::Test {
   const win32::ModelTooltip& Tip() const { return form5->ModelTip(); }
 
   testing::GameInstallation game;
-  std::unique_ptr<win32::ApplicationWindow> application;
-  std::unique_ptr<TForm6> form6;
-  std::unique_ptr<TForm5> form5;
+  std::unique_ptr<OpenWindows> windows;
+  win32::ApplicationWindow* application = nullptr;
+  TForm6* form6 = nullptr;
+  TForm5* form5 = nullptr;
 };
 
 TEST_F(Win32ModelTooltipTest, UsableModelShowsItsIconEnlargedAndItsSkinCount) {

@@ -19,6 +19,7 @@
 
 #include "generator/ansi_text.h"
 #include "tests/support/game_installation.h"
+#include "tests/ui/win32/open_windows.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
@@ -165,38 +166,18 @@ class BoxPlayer {
 class Win32ViewsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    static const bool registered = [] {
-      INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_STANDARD_CLASSES};
-      ::InitCommonControlsEx(&controls);
-      win32::Form::RegisterClasses(::GetModuleHandleW(nullptr));
-      return true;
-    }();
-    (void)registered;
     game.AddModel("male", {"grunt.pcx", "grunt_i.pcx"});
     game.AddModel("cyborg", {"oni911.pcx"});
     game.WriteProgramFile("botnames.dat", "Alpha\r\nBravo\r\n");
-    application = std::make_unique<win32::ApplicationWindow>(text::kApplicationTitle);
-    form6 = std::make_unique<TForm6>();
-    form5 = std::make_unique<TForm5>(game.ProgramPath(), *form6);
-    form5->Create(application->Handle());
-    form6->Create(application->Handle());
-    application->SetMainWindow(form5->Handle());
-    application->Show();
-    form5->Show();
-    Pump();
+    windows = std::make_unique<OpenWindows>(game.ProgramPath());
+    application = windows->application.get();
+    form6 = windows->form6.get();
+    form5 = windows->form5.get();
   }
 
-  void TearDown() override {
-    form5.reset();
-    form6.reset();
-    application.reset();
-    // A quit asked for by a test is not left for the next one.
-    MSG message{};
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    }
-  }
+  void TearDown() override { windows.reset(); }
 
-  static void Pump() { win32::Form::ProcessPendingMessages(); }
+  static void Pump() { OpenWindows::Pump(); }
 
   // Whether the program was asked to quit, and with which status; takes the request.
   static std::optional<int> QuitRequested() {
@@ -213,9 +194,10 @@ class Win32ViewsTest : public ::testing::Test {
   }
 
   testing::GameInstallation game;
-  std::unique_ptr<win32::ApplicationWindow> application;
-  std::unique_ptr<TForm6> form6;
-  std::unique_ptr<TForm5> form5;
+  std::unique_ptr<OpenWindows> windows;
+  win32::ApplicationWindow* application = nullptr;
+  TForm6* form6 = nullptr;
+  TForm5* form5 = nullptr;
 };
 
 template <std::size_t N>
