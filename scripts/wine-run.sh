@@ -42,4 +42,12 @@ mkdir -p "$WINEPREFIX"
   fi
 } 9>"$WINEPREFIX/.yarrowin-lock"
 
-exec wine "$@"
+# A program that fails before it prints anything (seen once: a test that ended after 0.02 s
+# with no output at all) would leave nothing to go on; its status and name are told here.
+# Only CTest runs programs through this script, and it shows this line with the output.
+status=0
+wine "$@" || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "wine-run.sh: $1 ended with status $status" >&2
+fi
+exit "$status"
