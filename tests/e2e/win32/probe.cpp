@@ -440,14 +440,18 @@ int TimeRun(std::string_view list_file, std::string_view seconds) {
   QueryPerformanceCounter(&clicked);
   PostMessageW(create, BM_CLICK, 0, 0);
   for (;;) {
+    const ULONGLONG last = LastWrite(path);
+    if (last != 0 && last != before) break;
     const ULONGLONG now = GetTickCount64();
-    if (now >= deadline ||
-        WaitForSingleObject(change, static_cast<DWORD>(deadline - now)) != WAIT_OBJECT_0) {
+    if (now >= deadline) {
       FindCloseChangeNotification(change);
       return Fail("the list file was not written in time", kNotSo);
     }
-    const ULONGLONG last = LastWrite(path);
-    if (last != 0 && last != before) break;
+    // A change wakes the wait at once; but wine does not signal a change made between a
+    // wake-up and FindNextChangeNotification (the temporary file's creation wakes it, the
+    // rename follows before the watch is armed again), so the file is looked at again at
+    // least every millisecond instead of waiting for a signal that may never come.
+    WaitForSingleObject(change, 1);
     FindNextChangeNotification(change);
   }
   QueryPerformanceCounter(&written);
