@@ -42,9 +42,15 @@ ScreenRect WorkAreaAt(POINT pointer) {
 ModelTooltip::ModelTooltip(HWND owner, HFONT font, PreviewSource source)
     : font_(font), source_(std::move(source)) {
   RegisterTipClass();
-  window_ = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kModelTipClass,
-                              L"", WS_POPUP | WS_BORDER, 0, 0, 1, 1, owner, nullptr,
-                              ::GetModuleHandleW(nullptr), nullptr);
+  // The tip lies below the pointer, over the buttons beside the list: the mouse goes through
+  // it to what lies beneath. A window takes no mouse input only when it is both layered and
+  // transparent (hit-testing alone is not enough: wine does not look past a top-level window
+  // that answers HTTRANSPARENT); fully opaque, it paints as any other.
+  window_ = ::CreateWindowExW(
+      WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_LAYERED | WS_EX_TRANSPARENT,
+      kModelTipClass, L"", WS_POPUP | WS_BORDER, 0, 0, 1, 1, owner, nullptr,
+      ::GetModuleHandleW(nullptr), nullptr);
+  ::SetLayeredWindowAttributes(window_, 0, 255, LWA_ALPHA);
   ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
   ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&TipProc));
 }

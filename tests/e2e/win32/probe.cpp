@@ -31,6 +31,7 @@
 
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
+#include "ui/win32/model_tooltip.h"
 
 namespace {
 
@@ -495,7 +496,9 @@ int Usage() {
       "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
       "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
-      "  time-run <list file> <seconds>       ms from Create List to the list file in place\n",
+      "  time-run <list file> <seconds>       ms from Create List to the list file in place\n"
+      "  model-tip <seconds>                  until the model lists' tooltip is shown; prints\n"
+      "                                       its screen rectangle: left top right bottom\n",
       stderr);
   return kUsage;
 }
@@ -535,6 +538,20 @@ int Run(const std::vector<std::string>& args) {
         return 0;
       }
       if (GetTickCount64() >= deadline) return Fail("no tooltip shown", kNotSo);
+      Sleep(20);
+    }
+  }
+  if (command == "model-tip" && need(1)) {
+    const ULONGLONG deadline = Deadline(args[1]);
+    for (;;) {
+      HWND tip = FindWindowExW(nullptr, nullptr, yarrowin::ui::win32::kModelTipClass, nullptr);
+      RECT place{};
+      if (tip != nullptr && IsWindowVisible(tip) && GetWindowRect(tip, &place)) {
+        PrintLine(std::to_string(place.left) + " " + std::to_string(place.top) + " " +
+                  std::to_string(place.right) + " " + std::to_string(place.bottom));
+        return 0;
+      }
+      if (GetTickCount64() >= deadline) return Fail("no model tooltip shown", kNotSo);
       Sleep(20);
     }
   }

@@ -504,6 +504,16 @@ case_arrows() {
   wait_until 10 "the selection after <<" "" lines_of ListBox2
   click_row ListBox1 0
   wait_until 10 "the highlighted available model" 0 cursel ListBox1
+  # The pointer rests on the first entry until its tooltip shows, which lies over ">"; the
+  # click on ">" goes through the tooltip to the button.
+  local tip point
+  tip=$(probe model-tip 20) || fail "no tooltip of the model the pointer rests on"
+  point=$(probe screen "$main_caption" "${id[SpeedButton3]}")
+  covers() { # <x> <y> <left> <top> <right> <bottom>
+    [ "$1" -ge "$3" ] && [ "$1" -lt "$5" ] && [ "$2" -ge "$4" ] && [ "$2" -lt "$6" ]
+  }
+  # shellcheck disable=SC2086
+  covers $point $tip || fail "the tooltip ($tip) does not cover > at $point"
   click_at "$main_caption" "${id[SpeedButton3]}"
   wait_until 10 "the selection" "Cyborg" lines_of ListBox2
   # The run uses exactly the selection.

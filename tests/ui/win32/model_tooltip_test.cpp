@@ -201,6 +201,17 @@ TEST_F(Win32ModelTooltipTest, GoesAwayAsTooltipsDo) {
   EXPECT_FALSE(Tip().Shown());
 }
 
+TEST_F(Win32ModelTooltipTest, TakesNoMouseFromWhatLiesBeneath) {
+  ASSERT_TRUE(RestOn(form5->ListBox1, "iconsonly"));
+  ASSERT_TRUE(Tip().Shown());
+  RECT place{};
+  ASSERT_TRUE(::GetWindowRect(Tip().Handle(), &place));
+  const POINT centre{(place.left + place.right) / 2, (place.top + place.bottom) / 2};
+  HWND beneath = ::WindowFromPoint(centre);
+  EXPECT_NE(beneath, Tip().Handle());
+  EXPECT_EQ(::GetAncestor(beneath, GA_ROOT), form5->Handle());
+}
+
 TEST_F(Win32ModelTooltipTest, ReadOnTheFirstRestAndKeptAfterwards) {
   ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
   Queue(form5->ListBox1, WM_MOUSELEAVE, 0, {});
