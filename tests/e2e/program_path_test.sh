@@ -31,9 +31,10 @@ cleanup() {
   local rc=$?
   stop "$app_pid"
   stop "$xvfb_pid"
-  if [ "$rc" -ne 0 ] && [ -s "$work/app.log" ]; then
-    echo "--- program output:"
-    tail -n 40 "$work/app.log"
+  if [ "$rc" -ne 0 ]; then
+    for log in app xvfb; do
+      [ -s "$work/$log.log" ] && { echo "--- $log output:"; tail -n 40 "$work/$log.log"; }
+    done
   fi
   rm -rf "$work"
   exit "$rc"
