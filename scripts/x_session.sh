@@ -26,26 +26,18 @@ wait_for() {
 }
 
 # start_xvfb <work dir> <screen size>: starts Xvfb on a display number it picks itself,
-# without TCP, and points DISPLAY at it; sets xvfb_pid. Needs xdotool.
+# without TCP, and points DISPLAY at it; sets xvfb_pid.
 start_xvfb() {
-  local work=$1 size=$2 attempt
-  for attempt in 1 2 3; do
-    rm -f "$work/display"
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${size}x24" 3>"$work/display" \
-      >>"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    unset WAYLAND_DISPLAY
-    # A server that had reported its display was once not there for the program started
-    # right after it ("could not connect to display"): a test starts on a server that has
-    # answered a client, or on another one.
-    timeout 5 xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
-    echo "start_xvfb: the server on $DISPLAY did not answer (attempt $attempt)" >>"$work/xvfb.log"
-    stop "$xvfb_pid"
-    xvfb_pid=''
-  done
-  fail "no X server that answers a client (see its output)"
+  local work=$1 size=$2
+  # -noreset: by default the server resets when its last client goes, and a client that
+  # connects during the reset is turned away; the tests' xdotool polls come and go while the
+  # program connects (the program then stopped with "could not connect to display").
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${size}x24" 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  wait_for 15 "Xvfb to report its display" grep -qx '[0-9]\+' "$work/display"
+  export DISPLAY=":$(head -n 1 "$work/display")"
+  unset WAYLAND_DISPLAY
 }
 
 # The first visible window whose caption matches a pattern, and tests on it.

@@ -31,7 +31,10 @@ trap clean_up EXIT
 
 # Xvfb writes its display number once it accepts clients.
 mkfifo "$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+# -noreset, as in scripts/x_session.sh: a program that connects while the server resets after
+# its last client (here the reg command below) is turned away.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+  2>"$work/xvfb.log" &
 xvfb_pid=$!
 read -r number <"$work/display"
 export YARROWIN_WINE_DISPLAY=":$number"
