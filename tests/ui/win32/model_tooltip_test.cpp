@@ -33,7 +33,7 @@ using platform::Narrow;
 const std::string kManIcon = demo::EncodePcx(demo::DemoIcon(demo::DemoFace::kMan, 10.0));
 const std::string kRobotSkin = demo::EncodePcx(demo::DemoSkin(demo::DemoFace::kRobot, 220.0, 0));
 
-class Win32ModelTooltipTest : public ::testing::Test {
+class Win32ModelTooltipTest : public OpenWindowsTest {
  protected:
   void SetUp() override {
     // male: two skins with icons and the weapon image; sentinel: one skin without an icon;
@@ -42,15 +42,8 @@ class Win32ModelTooltipTest : public ::testing::Test {
                   kManIcon);
     game.AddModel("sentinel", {"cobalt.pcx"}, kRobotSkin);
     game.AddModel("iconsonly", {"brute_i.pcx", "weapon.pcx"}, kManIcon);
-    windows = std::make_unique<OpenWindows>(game.ProgramPath());
-    application = windows->application.get();
-    form6 = windows->form6.get();
-    form5 = windows->form5.get();
+    Open();
   }
-
-  void TearDown() override { windows.reset(); }
-
-  static void Pump() { OpenWindows::Pump(); }
 
   static int RowOf(HWND list, const std::string& model) {
     const std::wstring wide = platform::Widen(model);
@@ -89,12 +82,6 @@ class Win32ModelTooltipTest : public ::testing::Test {
   }
 
   const win32::ModelTooltip& Tip() const { return form5->ModelTip(); }
-
-  testing::GameInstallation game;
-  std::unique_ptr<OpenWindows> windows;
-  win32::ApplicationWindow* application = nullptr;
-  TForm6* form6 = nullptr;
-  TForm5* form5 = nullptr;
 };
 
 TEST_F(Win32ModelTooltipTest, UsableModelShowsItsIconEnlargedAndItsSkinCount) {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
+#include "tests/support/game_installation.h"
 #include "ui/win32/Unit5.h"
 #include "ui/win32/Unit6.h"
 #include "ui/win32/application.h"
@@ -28,6 +31,28 @@ class OpenWindows {
   std::unique_ptr<win32::ApplicationWindow> application;
   std::unique_ptr<TForm6> form6;
   std::unique_ptr<TForm5> form5;
+};
+
+/// A test of the Win32 views over a made-up game installation: the test fills `game`, then
+/// opens the windows with Open; they are closed after each test.
+class OpenWindowsTest : public ::testing::Test {
+ protected:
+  /// Opens the windows over `game`.
+  void Open() {
+    windows = std::make_unique<OpenWindows>(game.ProgramPath());
+    application = windows->application.get();
+    form6 = windows->form6.get();
+    form5 = windows->form5.get();
+  }
+  void TearDown() override { windows.reset(); }
+
+  static void Pump() { OpenWindows::Pump(); }
+
+  testing::GameInstallation game;
+  std::unique_ptr<OpenWindows> windows;
+  win32::ApplicationWindow* application = nullptr;
+  TForm6* form6 = nullptr;
+  TForm5* form5 = nullptr;
 };
 
 }  // namespace yarrowin::ui

@@ -163,21 +163,14 @@ class BoxPlayer {
   bool busy_ = false;
 };
 
-class Win32ViewsTest : public ::testing::Test {
+class Win32ViewsTest : public OpenWindowsTest {
  protected:
   void SetUp() override {
     game.AddModel("male", {"grunt.pcx", "grunt_i.pcx"});
     game.AddModel("cyborg", {"oni911.pcx"});
     game.WriteProgramFile("botnames.dat", "Alpha\r\nBravo\r\n");
-    windows = std::make_unique<OpenWindows>(game.ProgramPath());
-    application = windows->application.get();
-    form6 = windows->form6.get();
-    form5 = windows->form5.get();
+    Open();
   }
-
-  void TearDown() override { windows.reset(); }
-
-  static void Pump() { OpenWindows::Pump(); }
 
   // Whether the program was asked to quit, and with which status; takes the request.
   static std::optional<int> QuitRequested() {
@@ -192,12 +185,6 @@ class Win32ViewsTest : public ::testing::Test {
   static void PostAltKey(HWND to, wchar_t key) {
     ::PostMessageW(to, WM_SYSCHAR, key, static_cast<LPARAM>(1) << 29);
   }
-
-  testing::GameInstallation game;
-  std::unique_ptr<OpenWindows> windows;
-  win32::ApplicationWindow* application = nullptr;
-  TForm6* form6 = nullptr;
-  TForm5* form5 = nullptr;
 };
 
 template <std::size_t N>
