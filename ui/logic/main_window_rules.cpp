@@ -59,9 +59,9 @@ RunSettings MainWindowRules::CurrentSettings() const {
   return settings;
 }
 
-void MainWindowRules::FormShow() {
-  if (shown_) return;
-  shown_ = true;
+void MainWindowRules::Start() {
+  if (started_) return;
+  started_ = true;
   Handle([this] {
     paths_ = DeriveInstallPaths(program_path_);
     available_models_.clear();
@@ -76,14 +76,14 @@ void MainWindowRules::FormShow() {
   });
 }
 
-void MainWindowRules::SpeedButton8Click() {
+void MainWindowRules::AddAllModels() {
   Handle([this] {
     selected_models_ = available_models_;
     main_.SetSelectedItems(selected_models_);
   });
 }
 
-void MainWindowRules::SpeedButton3Click(int highlighted_row) {
+void MainWindowRules::AddHighlightedModel(int highlighted_row) {
   Handle([this, highlighted_row] {
     if (highlighted_row < 0 ||
         static_cast<std::size_t>(highlighted_row) >= available_models_.size()) {
@@ -96,7 +96,7 @@ void MainWindowRules::SpeedButton3Click(int highlighted_row) {
   });
 }
 
-void MainWindowRules::SpeedButton4Click(int highlighted_row) {
+void MainWindowRules::RemoveHighlightedModel(int highlighted_row) {
   Handle([this, highlighted_row] {
     if (highlighted_row < 0 ||
         static_cast<std::size_t>(highlighted_row) >= selected_models_.size()) {
@@ -108,14 +108,14 @@ void MainWindowRules::SpeedButton4Click(int highlighted_row) {
   });
 }
 
-void MainWindowRules::SpeedButton7Click() {
+void MainWindowRules::RemoveAllModels() {
   Handle([this] {
     selected_models_.clear();
     main_.SetSelectedItems(selected_models_);
   });
 }
 
-void MainWindowRules::SpeedButton1Click() {
+void MainWindowRules::ChooseListFile() {
   Handle([this] {
     const std::string current = main_.ListFileCaption();
     // Cancel gives the default text back, which is then taken like any entry.
@@ -129,7 +129,7 @@ void MainWindowRules::SpeedButton1Click() {
   });
 }
 
-void MainWindowRules::SpeedButton2Click() {
+void MainWindowRules::ChooseNamesFile() {
   Handle([this] {
     const std::string current = main_.NamesFileCaption();
     const std::string entered =
@@ -142,7 +142,7 @@ void MainWindowRules::SpeedButton2Click() {
   });
 }
 
-void MainWindowRules::SpeedButton6Click() {
+void MainWindowRules::Close() {
   Handle([this] { main_.CloseMain(); });
 }
 
@@ -154,7 +154,7 @@ bool MainWindowRules::CloseQuery() {
   return false;
 }
 
-void MainWindowRules::SpeedButton5Click() {
+void MainWindowRules::CreateList() {
   // The disabled window is what stops a second run, but a shortcut can still reach it while
   // the run handles events.
   if (running_ || !main_.MainEnabled()) return;

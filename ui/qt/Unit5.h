@@ -25,8 +25,9 @@ class TForm6;
 class TSpinEdit;
 
 /// The main window "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+" in Qt: a thin view over
-/// MainWindowRules. Its handlers read the controls and call the rules' handlers of the same
-/// names; the rules show everything through the MainView operations below.
+/// MainWindowRules. Its handlers read the controls and call the rule that does the work
+/// (SpeedButton5Click calls CreateList); the rules show everything through the MainView
+/// operations below.
 class TForm5 : public QWidget, public MainView {
   Q_OBJECT
  public:
@@ -120,8 +121,8 @@ class TForm5 : public QWidget, public MainView {
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
-  // Event handlers, connected to their controls in the constructor; each calls the rules'
-  // handler of the same name.
+  // Event handlers, connected to their controls in the constructor; each reads what its rule
+  // needs from the controls and calls it.
   void FormShow();
   void SpeedButton8Click();
   void SpeedButton3Click();

@@ -168,23 +168,23 @@ void TForm5::Queued(const MSG& message) {
   if (model_tip_) model_tip_->Watch(message);
 }
 
-void TForm5::FormShow() { rules_.FormShow(); }
+void TForm5::FormShow() { rules_.Start(); }
 
-void TForm5::SpeedButton8Click() { rules_.SpeedButton8Click(); }
+void TForm5::SpeedButton8Click() { rules_.AddAllModels(); }
 
-void TForm5::SpeedButton3Click() { rules_.SpeedButton3Click(HighlightedRow(ListBox1)); }
+void TForm5::SpeedButton3Click() { rules_.AddHighlightedModel(HighlightedRow(ListBox1)); }
 
-void TForm5::SpeedButton4Click() { rules_.SpeedButton4Click(HighlightedRow(ListBox2)); }
+void TForm5::SpeedButton4Click() { rules_.RemoveHighlightedModel(HighlightedRow(ListBox2)); }
 
-void TForm5::SpeedButton7Click() { rules_.SpeedButton7Click(); }
+void TForm5::SpeedButton7Click() { rules_.RemoveAllModels(); }
 
-void TForm5::SpeedButton1Click() { rules_.SpeedButton1Click(); }
+void TForm5::SpeedButton1Click() { rules_.ChooseListFile(); }
 
-void TForm5::SpeedButton2Click() { rules_.SpeedButton2Click(); }
+void TForm5::SpeedButton2Click() { rules_.ChooseNamesFile(); }
 
-void TForm5::SpeedButton6Click() { rules_.SpeedButton6Click(); }
+void TForm5::SpeedButton6Click() { rules_.Close(); }
 
-void TForm5::SpeedButton5Click() { rules_.SpeedButton5Click(); }
+void TForm5::SpeedButton5Click() { rules_.CreateList(); }
 
 void TForm5::SetAvailableItems(const std::vector<std::string>& items) { SetItems(ListBox1, items); }
 
