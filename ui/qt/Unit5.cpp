@@ -35,9 +35,7 @@ QString ToQt(std::string_view bytes) {
 std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
 const layout::Control& Spec(std::string_view name) {
-  const int index = layout::IndexOf(layout::kMainWindow, name);
-  if (index < 0) throw std::logic_error("no control " + std::string(name));
-  return layout::kMainWindow[static_cast<std::size_t>(index)];
+  return layout::Find(layout::kMainWindow, name);
 }
 
 QRect Geometry(const layout::Control& c) { return {c.left, c.top, c.width, c.height}; }

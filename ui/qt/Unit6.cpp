@@ -21,8 +21,7 @@ constexpr int kClientWidth = layout::kProgressClientWidth;
 constexpr int kClientHeight = layout::kProgressClientHeight;
 
 const layout::Control& Spec(std::string_view name) {
-  return layout::kProgressWindow[static_cast<std::size_t>(
-      layout::IndexOf(layout::kProgressWindow, name))];
+  return layout::Find(layout::kProgressWindow, name);
 }
 
 QString Text(std::string_view name) { return QString::fromUtf8(Spec(name).text); }
