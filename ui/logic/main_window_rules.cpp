@@ -49,8 +49,8 @@ void MainWindowRules::ReportError(const std::string& text) {
 
 RunSettings MainWindowRules::CurrentSettings() const {
   RunSettings settings;
-  settings.list_file_name = main_.ListFileCaption();
-  settings.names_file_name = main_.NamesFileCaption();
+  settings.list_file_name = list_file_name_;
+  settings.names_file_name = names_file_name_;
   settings.bot_count = ReadInteger(main_.BotCountText());
   settings.selected_models = selected_models_;
   settings.dll = main_.DllText();
@@ -63,6 +63,8 @@ void MainWindowRules::Start() {
   if (started_) return;
   started_ = true;
   Handle([this] {
+    main_.SetListFileCaption(list_file_name_);
+    main_.SetNamesFileCaption(names_file_name_);
     paths_ = DeriveInstallPaths(program_path_);
     available_models_.clear();
     selected_models_.clear();
@@ -117,13 +119,13 @@ void MainWindowRules::RemoveAllModels() {
 
 void MainWindowRules::ChooseListFile() {
   Handle([this] {
-    const std::string current = main_.ListFileCaption();
+    const std::string current = list_file_name_;
     // Cancel gives the default text back, which is then taken like any entry.
     const std::string entered =
         main_.InputBox(text::kUserEntry, text::kListFilePrompt, current).value_or(current);
-    const std::string name = NormaliseListFileName(entered);
-    main_.SetListFileCaption(name);
-    if (file_exists_(ListFilePath(paths_, name))) {
+    list_file_name_ = NormaliseListFileName(entered);
+    main_.SetListFileCaption(list_file_name_);
+    if (file_exists_(ListFilePath(paths_, list_file_name_))) {
       main_.ShowMessage(std::string(text::kOverwriteWarning));
     }
   });
@@ -131,12 +133,12 @@ void MainWindowRules::ChooseListFile() {
 
 void MainWindowRules::ChooseNamesFile() {
   Handle([this] {
-    const std::string current = main_.NamesFileCaption();
+    const std::string current = names_file_name_;
     const std::string entered =
         main_.InputBox(text::kUserEntry, text::kNamesFilePrompt, current).value_or(current);
-    const std::string name = NormaliseNamesFileName(entered, paths_.style);
-    main_.SetNamesFileCaption(name);
-    if (!file_exists_(NamesFilePath(paths_, name))) {
+    names_file_name_ = NormaliseNamesFileName(entered, paths_.style);
+    main_.SetNamesFileCaption(names_file_name_);
+    if (!file_exists_(NamesFilePath(paths_, names_file_name_))) {
       main_.ShowMessage(std::string(text::kMissingFileWarning));
     }
   });

@@ -33,9 +33,9 @@ class MainWindowRules {
                   SteadyClock clock = std::chrono::steady_clock::now, FileProbe file_exists = {},
                   WholeFileReader read_file = {});
 
-  /// FormShow, the main window is shown: the first time in the process, derive the paths, list
-  /// the models, seed the generator and pre-select the default models; later showings do
-  /// nothing.
+  /// FormShow, the main window is shown: the first time in the process, show the two file
+  /// names, derive the paths, list the models, seed the generator and pre-select the default
+  /// models; later showings do nothing.
   void Start();
   /// SpeedButton8Click, ">>": the selection becomes the whole available list.
   void AddAllModels();
@@ -66,7 +66,8 @@ class MainWindowRules {
   /// Whether a run is under way.
   bool Running() const { return running_; }
 
-  /// The settings a run would read from the controls now.
+  /// The settings a run would read now: the controls' values, the selection and the two file
+  /// names.
   RunSettings CurrentSettings() const;
   /// The installation paths, derived by Start.
   const InstallPaths& Paths() const { return paths_; }
@@ -74,6 +75,10 @@ class MainWindowRules {
   const std::vector<std::string>& AvailableModels() const { return available_models_; }
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return selected_models_; }
+  /// The list file name (shown in Panel3).
+  const std::string& ListFileName() const { return list_file_name_; }
+  /// The names file name (shown in Panel5).
+  const std::string& NamesFileName() const { return names_file_name_; }
   /// The names of the last run.
   const NameList& Names() const { return names_; }
 
@@ -100,6 +105,10 @@ class MainWindowRules {
   UniformRandom random_;
   std::vector<std::string> available_models_;
   std::vector<std::string> selected_models_;
+  // The two file names as the prompts last stored them; a run reads them here, and the
+  // window's panels only show them.
+  std::string list_file_name_ = RunSettings().list_file_name;
+  std::string names_file_name_ = RunSettings().names_file_name;
   NameList names_;  // the names list of the last run
 
   bool started_ = false;

@@ -295,9 +295,7 @@ void TForm5::DeleteSelectedItem(int row) {
   ListBox2->setCurrentItem(nullptr);
 }
 
-std::string TForm5::ListFileCaption() const { return ToBytes(Panel3->text()); }
 void TForm5::SetListFileCaption(const std::string& name) { Panel3->setText(ToQt(name)); }
-std::string TForm5::NamesFileCaption() const { return ToBytes(Panel5->text()); }
 void TForm5::SetNamesFileCaption(const std::string& name) { Panel5->setText(ToQt(name)); }
 std::string TForm5::BotCountText() const { return ToBytes(SpinEdit1->text()); }
 std::string TForm5::DllText() const { return ToBytes(Edit2->text()); }

@@ -95,9 +95,7 @@ class TForm5 : public QWidget, public MainView {
   void SetSelectedItems(const std::vector<std::string>& items) override;
   void AppendSelectedItem(const std::string& item) override;
   void DeleteSelectedItem(int row) override;
-  std::string ListFileCaption() const override;
   void SetListFileCaption(const std::string& name) override;
-  std::string NamesFileCaption() const override;
   void SetNamesFileCaption(const std::string& name) override;
   std::string BotCountText() const override;
   std::string DllText() const override;

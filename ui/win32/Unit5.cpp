@@ -200,11 +200,7 @@ void TForm5::DeleteSelectedItem(int row) {
   ::SendMessageW(ListBox2, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-std::string TForm5::ListFileCaption() const { return Text(Panel3); }
-
 void TForm5::SetListFileCaption(const std::string& name) { SetText(Panel3, name); }
-
-std::string TForm5::NamesFileCaption() const { return Text(Panel5); }
 
 void TForm5::SetNamesFileCaption(const std::string& name) { SetText(Panel5, name); }
 

@@ -46,7 +46,11 @@ class MainWindowRulesTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowRulesTest, FormShowListsTheModelsAndPreSelectsTheDefaultsOnce) {
+  main_.list_file.clear();
+  main_.names_file.clear();
   StartWith({"female", "Male", "cyborg", "sentinel"});
+  EXPECT_EQ(main_.list_file, "bots2.txt");
+  EXPECT_EQ(main_.names_file, "botnames.dat");
   EXPECT_EQ(rules_.Paths().program_dir, game_.ProgramDir());
   EXPECT_EQ(main_.available, (Strings{"cyborg", "female", "Male", "sentinel"}));
   EXPECT_EQ(main_.selected, rules_.SelectedModels());
@@ -158,27 +162,31 @@ TEST_F(MainWindowRulesTest, PromptsStoreTheNormalisedNameAndWarn) {
   game_.WriteProgramFile("bots2.txt", "old list");
   game_.WriteProgramFile("old.txt", "old list");
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
-  rules_.Start();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    main_.boxes.clear();
-    main_.list_file = "bots2.txt";
-    main_.names_file = "botnames.dat";
-    main_.answers.push_back(c.answer);
+    // A window of its own for each case, so that each prompt starts from the default names.
+    FakeMainView main;
+    MainWindowRules rules{game_.ProgramPath(), main, progress_};
+    rules.Start();
+    main.answers.push_back(c.answer);
     if (c.list_prompt) {
-      rules_.ChooseListFile();
+      rules.ChooseListFile();
     } else {
-      rules_.ChooseNamesFile();
+      rules.ChooseNamesFile();
     }
-    ASSERT_FALSE(main_.boxes.empty());
-    const FakeMainView::Box& input = main_.boxes[0];
+    ASSERT_FALSE(main.boxes.empty());
+    const FakeMainView::Box& input = main.boxes[0];
     EXPECT_EQ(input.kind, "input");
     EXPECT_EQ(input.caption, "User Entry");
     EXPECT_EQ(input.text, c.list_prompt ? "Please enter Filename of new Bot List"
                                         : "Please enter Filename of Bot name file");
     EXPECT_EQ(input.default_text, c.list_prompt ? "bots2.txt" : "botnames.dat");
-    EXPECT_EQ(c.list_prompt ? main_.list_file : main_.names_file, c.stored);
-    EXPECT_EQ(main_.Texts("message"), c.warnings);
+    EXPECT_EQ(c.list_prompt ? main.list_file : main.names_file, c.stored);
+    EXPECT_EQ(c.list_prompt ? rules.ListFileName() : rules.NamesFileName(), c.stored);
+    EXPECT_EQ(c.list_prompt ? rules.CurrentSettings().list_file_name
+                            : rules.CurrentSettings().names_file_name,
+              c.stored);
+    EXPECT_EQ(main.Texts("message"), c.warnings);
   }
 }
 
@@ -190,10 +198,14 @@ TEST_F(MainWindowRulesTest, CancellingTheNamesPromptWithAMissingDefaultWarnsAgai
   EXPECT_EQ(main_.Texts("message"), Strings{" Warning: This file does not exist! "});
 }
 
-TEST_F(MainWindowRulesTest, SettingsComeFromTheControls) {
+TEST_F(MainWindowRulesTest, SettingsComeFromTheControlsAndTheChosenFileNames) {
   StartWith({"male"});
-  main_.list_file = "mine.txt";
-  main_.names_file = "names.lst";
+  main_.answers = {"mine.txt", "names.lst"};
+  rules_.ChooseListFile();
+  rules_.ChooseNamesFile();
+  // Panel3 and Panel5 only show the names: what they show is never read back.
+  main_.list_file = "shown.txt";
+  main_.names_file = "shown.dat";
   main_.count_text = "  -20 ";
   main_.dll = "other.dll";
   main_.source = "src.c";
@@ -277,7 +289,9 @@ TEST_F(MainWindowRulesTest, CloseRightAfterCancelClosesOnceTheRunHasEnded) {
 TEST_F(MainWindowRulesTest, AFailedRunGivesTheWindowBackBeforeItsErrorShows) {
   StartWith({"male"});
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
-  main_.list_file = "missing/bots.txt";
+  main_.answers.push_back("missing/bots.txt");
+  rules_.ChooseListFile();
+  main_.boxes.clear();
   rules_.CreateList();
   ASSERT_EQ(main_.boxes.size(), 1u);
   EXPECT_EQ(main_.boxes[0].kind, "error");
