@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "generator/bot_list_run.h"
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
+#include "generator/run_settings.h"
+#include "platform/directory_reader.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/model_preview.h"
 #include "ui/logic/views.h"
@@ -107,8 +108,8 @@ class MainWindowRules {
   std::vector<std::string> selected_models_;
   // The two file names as the prompts last stored them; a run reads them here, and the
   // window's panels only show them.
-  std::string list_file_name_ = RunSettings().list_file_name;
-  std::string names_file_name_ = RunSettings().names_file_name;
+  std::string list_file_name_{kDefaultListFileName};
+  std::string names_file_name_{kDefaultNamesFileName};
   NameList names_;  // the names list of the last run
 
   bool started_ = false;
