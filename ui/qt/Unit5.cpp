@@ -13,11 +13,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <stdexcept>
 
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
-#include "ui/qt/Unit6.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/model_tooltip.h"
 #include "ui/qt/spin_edit.h"
@@ -145,13 +143,13 @@ int HighlightedRow(const QListWidget& list) {
 
 }  // namespace
 
-TForm5::TForm5(std::string program_path, const DirectoryReader& reader, QWidget* parent)
+TForm5::TForm5(std::string program_path, ProgressView& progress, const DirectoryReader& reader,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint),
       dialogs_(&QtDialogs()),
-      progress_(*this),
-      rules_(std::move(program_path), *this, progress_, reader) {
+      rules_(std::move(program_path), *this, progress, reader) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(ToQt(text::kMainWindowCaption));
   setFont(WindowFont());
@@ -344,20 +342,5 @@ void TForm5::ShowBusy(bool busy) {
 }
 
 void TForm5::Quit(int status) { QCoreApplication::exit(status); }
-
-TForm6& TForm5::Progress::Form6() const {
-  if (form_.form6_ == nullptr) throw std::logic_error("The progress window is missing");
-  return *form_.form6_;
-}
-
-void TForm5::Progress::ShowProgress() { Form6().ShowProgress(); }
-void TForm5::Progress::SetRange(std::int32_t count) { Form6().SetRange(count); }
-
-void TForm5::Progress::ShowPosition(std::int32_t position, const std::string& counter) {
-  Form6().ShowPosition(position, ToQt(counter));
-}
-
-bool TForm5::Progress::IsShown() const { return Form6().IsShown(); }
-void TForm5::Progress::CloseProgress() { Form6().close(); }
 
 }  // namespace yarrowin::ui

@@ -91,9 +91,9 @@ void TForm6::SetRange(std::int32_t count) {
   ProgressBar1->setValue(0);
 }
 
-void TForm6::ShowPosition(std::int32_t position, const QString& counter) {
+void TForm6::ShowPosition(std::int32_t position, const std::string& counter) {
   ProgressBar1->setValue(position);
-  Label2->setText(counter);
+  Label2->setText(QString::fromLocal8Bit(counter));
   // The counter grows with the count, as a label sized to its text does.
   Label2->resize(kLabel2MinWidth, Label2->height());
   FitLabelWidth(*Label2);
@@ -101,6 +101,8 @@ void TForm6::ShowPosition(std::int32_t position, const QString& counter) {
 }
 
 bool TForm6::IsShown() const { return isVisible(); }
+
+void TForm6::CloseProgress() { close(); }
 
 void TForm6::SpeedButton1Click() { close(); }
 
