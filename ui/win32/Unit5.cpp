@@ -55,7 +55,24 @@ std::string ItemText(HWND list, int row) {
   return platform::Narrow(item);
 }
 
+// The id of the main window's control called `name`; a name not in the table fails the build.
+consteval int IdOf(std::string_view name) {
+  return layout::kMainWindowFirstId + layout::IndexOf(layout::kMainWindow, name);
+}
+
 }  // namespace
+
+// Which handler answers a click of which button.
+const TForm5::Click TForm5::kClicks[] = {
+    {IdOf("SpeedButton8"), &TForm5::SpeedButton8Click},
+    {IdOf("SpeedButton3"), &TForm5::SpeedButton3Click},
+    {IdOf("SpeedButton4"), &TForm5::SpeedButton4Click},
+    {IdOf("SpeedButton7"), &TForm5::SpeedButton7Click},
+    {IdOf("SpeedButton1"), &TForm5::SpeedButton1Click},
+    {IdOf("SpeedButton2"), &TForm5::SpeedButton2Click},
+    {IdOf("SpeedButton6"), &TForm5::SpeedButton6Click},
+    {IdOf("SpeedButton5"), &TForm5::SpeedButton5Click},
+};
 
 TForm5::TForm5(std::string program_path, ProgressView& progress, const DirectoryReader& reader,
                FileProbe file_exists)
@@ -126,17 +143,11 @@ void TForm5::Show() {
 LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
-      if (HIWORD(wparam) != BN_CLICKED) break;
-      const auto button = reinterpret_cast<HWND>(lparam);
-      if (button == nullptr) break;
-      if (button == SpeedButton8) SpeedButton8Click();
-      if (button == SpeedButton3) SpeedButton3Click();
-      if (button == SpeedButton4) SpeedButton4Click();
-      if (button == SpeedButton7) SpeedButton7Click();
-      if (button == SpeedButton1) SpeedButton1Click();
-      if (button == SpeedButton2) SpeedButton2Click();
-      if (button == SpeedButton6) SpeedButton6Click();
-      if (button == SpeedButton5) SpeedButton5Click();
+      // A click of a button (a menu or an accelerator comes without a control).
+      if (HIWORD(wparam) != BN_CLICKED || lparam == 0) break;
+      for (const Click& click : kClicks) {
+        if (click.id == LOWORD(wparam)) (this->*click.handler)();
+      }
       return 0;
     }
     case WM_CLOSE:

@@ -111,6 +111,14 @@ class TForm5 final : public win32::Form, public MainView {
   void SpeedButton6Click();
   void SpeedButton5Click();
 
+  // One button's click handler, by the button's control id.
+  struct Click {
+    int id;
+    void (TForm5::*handler)();
+  };
+  // The click handlers of the buttons, answered by Message.
+  static const Click kClicks[];
+
   HWND owner_ = nullptr;
   bool shown_ = false;
   MainWindowRules rules_;
