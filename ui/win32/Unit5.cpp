@@ -1,5 +1,6 @@
 #include "ui/win32/Unit5.h"
 
+#include <functional>
 #include <utility>
 
 #include "generator/install_paths.h"
@@ -55,24 +56,7 @@ std::string ItemText(HWND list, int row) {
   return platform::Narrow(item);
 }
 
-// The id of the main window's control called `name`; a name not in the table fails the build.
-consteval int IdOf(std::string_view name) {
-  return layout::kMainWindowFirstId + layout::IndexOf(layout::kMainWindow, name);
-}
-
 }  // namespace
-
-// Which handler answers a click of which button.
-const TForm5::Click TForm5::kClicks[] = {
-    {IdOf("SpeedButton8"), &TForm5::SpeedButton8Click},
-    {IdOf("SpeedButton3"), &TForm5::SpeedButton3Click},
-    {IdOf("SpeedButton4"), &TForm5::SpeedButton4Click},
-    {IdOf("SpeedButton7"), &TForm5::SpeedButton7Click},
-    {IdOf("SpeedButton1"), &TForm5::SpeedButton1Click},
-    {IdOf("SpeedButton2"), &TForm5::SpeedButton2Click},
-    {IdOf("SpeedButton6"), &TForm5::SpeedButton6Click},
-    {IdOf("SpeedButton5"), &TForm5::SpeedButton5Click},
-};
 
 TForm5::TForm5(std::string program_path, ProgressView& progress, const DirectoryReader& reader,
                FileProbe file_exists)
@@ -119,6 +103,16 @@ void TForm5::Create(HWND owner) {
   // The profiles are fixed; the list only shows them.
   SetItems(ListBox4, kDefaultProfiles);
 
+  // Message finds the handler of a click by the button's control id.
+  OnClick(SpeedButton8, [this] { SpeedButton8Click(); });
+  OnClick(SpeedButton3, [this] { SpeedButton3Click(); });
+  OnClick(SpeedButton4, [this] { SpeedButton4Click(); });
+  OnClick(SpeedButton7, [this] { SpeedButton7Click(); });
+  OnClick(SpeedButton1, [this] { SpeedButton1Click(); });
+  OnClick(SpeedButton2, [this] { SpeedButton2Click(); });
+  OnClick(SpeedButton6, [this] { SpeedButton6Click(); });
+  OnClick(SpeedButton5, [this] { SpeedButton5Click(); });
+
   const auto font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
   model_tip_ = std::make_unique<win32::ModelTooltip>(
       Handle(), font, [this](HWND list, int row) -> const ModelPreview* {
@@ -128,6 +122,10 @@ void TForm5::Create(HWND owner) {
       });
   model_tip_->Attach(ListBox1);
   model_tip_->Attach(ListBox2);
+}
+
+void TForm5::OnClick(HWND button, std::function<void()> handler) {
+  clicks_[::GetDlgCtrlID(button)] = std::move(handler);
 }
 
 void TForm5::Show() {
@@ -143,11 +141,10 @@ void TForm5::Show() {
 LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
-      // A click of a button (a menu or an accelerator comes without a control).
-      if (HIWORD(wparam) != BN_CLICKED || lparam == 0) break;
-      for (const Click& click : kClicks) {
-        if (click.id == LOWORD(wparam)) (this->*click.handler)();
-      }
+      if (HIWORD(wparam) != BN_CLICKED) break;
+      // A menu or an accelerator comes without a control.
+      if (lparam == 0) break;
+      if (const auto click = clicks_.find(LOWORD(wparam)); click != clicks_.end()) click->second();
       return 0;
     }
     case WM_CLOSE:

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -98,6 +100,8 @@ class TForm5 final : public win32::Form, public MainView {
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Queued(const MSG& message) override;
+  // Makes `handler` answer the clicks of `button`.
+  void OnClick(HWND button, std::function<void()> handler);
 
   // Event handlers: each reads what its rule needs from the controls and hands it over; the
   // rules report whatever goes wrong.
@@ -111,14 +115,8 @@ class TForm5 final : public win32::Form, public MainView {
   void SpeedButton6Click();
   void SpeedButton5Click();
 
-  // One button's click handler, by the button's control id.
-  struct Click {
-    int id;
-    void (TForm5::*handler)();
-  };
-  // The click handlers of the buttons, answered by Message.
-  static const Click kClicks[];
-
+  // The buttons' click handlers by control id, set by Create and answered by Message.
+  std::map<int, std::function<void()>> clicks_;
   HWND owner_ = nullptr;
   bool shown_ = false;
   MainWindowRules rules_;
