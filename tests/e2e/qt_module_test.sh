@@ -17,12 +17,8 @@ module=${4:?}
 no_entry=${5:?}
 module_name=$(basename "$module")
 
-work=$(mktemp -d /tmp/yarrowin-module.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" module
 
 # --- What the program and the module link and export.
 case_name='program links no window toolkit'
