@@ -289,6 +289,7 @@ set_bot_count() {
   xdotool type --delay 20 "$1"
 }
 
+# The cases: each arm below is one test (tests/e2e/CMakeLists.txt reads their names from here).
 case "$fault" in
   model_dir_removed)
     make_installation

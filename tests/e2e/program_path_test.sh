@@ -57,6 +57,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
+# The ways to start: each arm below is one test (tests/e2e/CMakeLists.txt reads their names
+# from here).
 case "$how" in
   link-relative)
     (cd "$game/tool" && PWD="$game/tool" QT_QPA_PLATFORM=xcb exec ./yarrowin) \

@@ -258,7 +258,8 @@ end_program() {
   [ "$rc" -eq 0 ] || fail "the program exited with status $rc"
 }
 
-# --- The cases.
+# --- The cases: each case_<name> function is one test (tests/e2e/win32/CMakeLists.txt reads
+# their names from here).
 
 case_default_run() {
   make_installation
