@@ -32,7 +32,7 @@ QString ToQt(std::string_view bytes) {
 }
 std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-const layout::Control& Spec(std::string_view name) {
+const layout::Control& LayoutOf(std::string_view name) {
   return layout::Find(layout::kMainWindow, name);
 }
 
@@ -63,7 +63,7 @@ Widget* Named(Widget* widget, const layout::Control& c) {
 }
 
 QLabel* MakeLabel(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* label = Named(new QLabel(ToQt(c.text), parent), c);
   label->setFont(WindowFont());
   label->setTextFormat(Qt::PlainText);
@@ -73,7 +73,7 @@ QLabel* MakeLabel(std::string_view name, QWidget* parent) {
 
 // A panel used as a framed caption or value display.
 QLabel* MakePlate(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* plate = Named(new QLabel(ToQt(c.text), parent), c);
   plate->setFont(WindowFont());
   plate->setTextFormat(Qt::PlainText);
@@ -83,7 +83,7 @@ QLabel* MakePlate(std::string_view name, QWidget* parent) {
 }
 
 QPushButton* MakeButton(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* button = Named(new QPushButton(ToQt(c.text), parent), c);
   // The arrow buttons keep the group box's bold font.
   button->setFont(c.bold ? BoldWindowFont() : WindowFont());
@@ -96,10 +96,10 @@ QPushButton* MakeButton(std::string_view name, QWidget* parent) {
 // A panel with a lowered bevel and a border holding a list box that fills it.
 QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::string_view list_name,
                             QWidget* parent) {
-  const layout::Control& p = Spec(panel_name);
+  const layout::Control& p = LayoutOf(panel_name);
   panel = Named(new QFrame(parent), p);
   SetBevel(*panel, ToBevel(p.bevel));
-  const layout::Control& c = Spec(list_name);
+  const layout::Control& c = LayoutOf(list_name);
   auto* list = new QListWidget(panel);
   list->setObjectName(ToQt(c.name));
   list->setGeometry(Geometry(c));
@@ -112,7 +112,7 @@ QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::st
 }
 
 QGroupBox* MakeGroupBox(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* box = Named(new QGroupBox(ToQt(c.text), parent), c);
   // The caption is bold; every child sets the regular font again.
   box->setFont(BoldWindowFont());
@@ -120,7 +120,7 @@ QGroupBox* MakeGroupBox(std::string_view name, QWidget* parent) {
 }
 
 QLineEdit* MakeEdit(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* edit = Named(new QLineEdit(ToQt(c.text), parent), c);
   edit->setFont(WindowFont());
   return edit;
@@ -155,13 +155,13 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   setFont(WindowFont());
   setFixedSize(layout::kMainClientWidth, layout::kMainClientHeight);
 
-  const layout::Control& panel = Spec("Panel1");
+  const layout::Control& panel = LayoutOf("Panel1");
   Panel1 = Named(new QFrame(this), panel);
   SetBevel(*Panel1, ToBevel(panel.bevel));
 
   GroupBox1 = MakeGroupBox("GroupBox1", Panel1);
   Label1 = MakeLabel("Label1", GroupBox1);
-  const layout::Control& spin = Spec("SpinEdit1");
+  const layout::Control& spin = LayoutOf("SpinEdit1");
   SpinEdit1 = Named(new TSpinEdit(GroupBox1), spin);
   SpinEdit1->setFont(WindowFont());
   SpinEdit1->SetIncrement(kBotCountIncrement);

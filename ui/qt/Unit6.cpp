@@ -20,19 +20,19 @@ namespace {
 constexpr int kClientWidth = layout::kProgressClientWidth;
 constexpr int kClientHeight = layout::kProgressClientHeight;
 
-const layout::Control& Spec(std::string_view name) {
+const layout::Control& LayoutOf(std::string_view name) {
   return layout::Find(layout::kProgressWindow, name);
 }
 
-QString Text(std::string_view name) { return QString::fromUtf8(Spec(name).text); }
+QString Text(std::string_view name) { return QString::fromUtf8(LayoutOf(name).text); }
 
 void Place(QWidget& widget, std::string_view name) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   widget.setObjectName(QString::fromUtf8(c.name));
   widget.setGeometry(c.left, c.top, c.width, c.height);
 }
 
-const int kLabel2MinWidth = Spec("Label2").width;
+const int kLabel2MinWidth = LayoutOf("Label2").width;
 
 }  // namespace
 
