@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
+#include "ui/logic/accessible_name.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
 #include "ui/qt/dialogs.h"
@@ -53,6 +55,12 @@ class FixedItemHeight final : public QStyledItemDelegate {
   }
 };
 
+// What assistive technology announces for a control the user works: the words beside it, or
+// its caption or hint (the frames and plates are named by their own text).
+void NameForAssistiveTechnology(QWidget& widget, const layout::Control& c) {
+  widget.setAccessibleName(ToQt(AccessibleName(layout::kMainWindow, c)));
+}
+
 template <typename Widget>
 Widget* Named(Widget* widget, const layout::Control& c) {
   widget->setObjectName(ToQt(c.name));
@@ -87,9 +95,10 @@ QPushButton* MakeButton(std::string_view name, QWidget* parent) {
   auto* button = Named(new QPushButton(ToQt(c.text), parent), c);
   // The arrow buttons keep the group box's bold font.
   button->setFont(c.bold ? BoldWindowFont() : WindowFont());
-  // Speed buttons never take the keyboard focus.
-  button->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches the button; a click leaves the keyboard where the user had it.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setAutoDefault(false);
+  NameForAssistiveTechnology(*button, c);
   return button;
 }
 
@@ -108,6 +117,7 @@ QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::st
   list->setUniformItemSizes(true);
   list->setItemDelegate(new FixedItemHeight(list));
   if (c.disabled) list->setEnabled(false);
+  NameForAssistiveTechnology(*list, c);
   return list;
 }
 
@@ -123,6 +133,7 @@ QLineEdit* MakeEdit(std::string_view name, QWidget* parent) {
   const layout::Control& c = LayoutOf(name);
   auto* edit = Named(new QLineEdit(ToQt(c.text), parent), c);
   edit->setFont(WindowFont());
+  NameForAssistiveTechnology(*edit, c);
   return edit;
 }
 
@@ -168,6 +179,7 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   // A minimum and maximum of 0: no bounds.
   SpinEdit1->SetBounds(0, 0);
   SpinEdit1->SetValue(ReadInteger(spin.text));
+  NameForAssistiveTechnology(*SpinEdit1, spin);
   Panel2 = MakePlate("Panel2", GroupBox1);
   Panel3 = MakePlate("Panel3", GroupBox1);
   SpeedButton1 = MakeButton("SpeedButton1", GroupBox1);
@@ -212,6 +224,22 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   on_click(SpeedButton6, &TForm5::SpeedButton6Click);
   on_click(SpeedButton5, &TForm5::SpeedButton5Click);
 
+  // Tab and Shift+Tab visit the controls in reading order.
+  for (std::size_t i = 1; i < layout::kMainTabOrder.size(); ++i) {
+    setTabOrder(findChild<QWidget*>(ToQt(layout::kMainTabOrder[i - 1])),
+                findChild<QWidget*>(ToQt(layout::kMainTabOrder[i])));
+  }
+  // Enter presses a focused button, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+  // Enter, Delete and a double-click move the models between the lists.
+  for (QListWidget* list : {ListBox1, ListBox2}) {
+    list->installEventFilter(this);
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem* item) {
+      rules_.MoveModel(list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected,
+                       list->row(item));
+    });
+  }
+
   // The model lists show a tooltip of their own; the pointer's moves are followed so that it
   // goes when the pointer moves off its entry.
   model_tip_ = new ModelTooltip(this);
@@ -239,7 +267,37 @@ void TForm5::closeEvent(QCloseEvent* event) {
   }
 }
 
+namespace {
+
+ListKey ListKeyOf(const QKeyEvent& key) {
+  if (key.modifiers() & ~Qt::KeypadModifier) return ListKey::kOther;
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return ListKey::kEnter;
+    case Qt::Key_Delete:
+      return ListKey::kDelete;
+    default:
+      return ListKey::kOther;
+  }
+}
+
+}  // namespace
+
 bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (watched == ListBox1 || watched == ListBox2) {
+      auto* list = static_cast<QListWidget*>(watched);
+      return rules_.ModelListKey(list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected,
+                                 ListKeyOf(key), HighlightedRow(*list));
+    }
+    if (auto* button = qobject_cast<QPushButton*>(watched);
+        button != nullptr && ListKeyOf(key) == ListKey::kEnter) {
+      button->animateClick();
+      return true;
+    }
+  }
   if (event->type() == QEvent::ToolTip) {
     for (QListWidget* list : {ListBox1, ListBox2}) {
       if (watched != list->viewport()) continue;

@@ -51,6 +51,9 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
   Edit->setText(default_text);
   Edit->selectAll();
   Edit->setMinimumWidth(240);
+  // Read out by the prompt above it.
+  Prompt->setBuddy(Edit);
+  Edit->setAccessibleName(prompt);
   OkButton = new QPushButton(tr("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
   OkButton->setDefault(true);

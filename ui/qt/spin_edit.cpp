@@ -1,5 +1,6 @@
 #include "ui/qt/spin_edit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -40,6 +41,15 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
   if (CanStepUp(text, bounds_)) enabled |= StepUpEnabled;
   if (CanStepDown(text, bounds_)) enabled |= StepDownEnabled;
   return enabled;
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event) {
+  QAbstractSpinBox::focusInEvent(event);
+  // A click puts the caret where it points; the window's start, Tab and Shift+Tab select the
+  // count, so that a typed one replaces it.
+  if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
+    lineEdit()->selectAll();
+  }
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {
