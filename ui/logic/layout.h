@@ -151,8 +151,6 @@ inline constexpr std::array<std::string_view, 11> kMainTabOrder = {
     "SpinEdit1",    "SpeedButton1", "SpeedButton2", "ListBox1",     "SpeedButton8", "SpeedButton3",
     "SpeedButton4", "SpeedButton7", "ListBox2",     "SpeedButton6", "SpeedButton5",
 };
-/// The progress window's controls that Tab visits: its one button.
-inline constexpr std::array<std::string_view, 1> kProgressTabOrder = {"SpeedButton1"};
 
 /// The first control id of the main window's controls: a control's id is this plus its index
 /// in kMainWindow, so a front-end and the tools that drive it agree without a table of ids.

@@ -73,9 +73,6 @@ TEST(TabOrderTest, NamesEachEnabledControlTheUserWorksOnceAndNothingElse) {
       EXPECT_TRUE(seen.count(control.name)) << control.name;
     }
   }
-  for (const std::string_view name : layout::kProgressTabOrder) {
-    EXPECT_EQ(layout::Find(layout::kProgressWindow, name).kind, layout::Kind::kSpeedButton);
-  }
 }
 
 }  // namespace

@@ -530,7 +530,7 @@ TEST_F(Win32ViewsTest, MainWindowIsDisabledOnlyDuringARun) {
   EXPECT_TRUE(form5->MainEnabled());
 }
 
-TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder) {
+TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInReadingOrder) {
   HWND edit = win32::SpinEditBox(form5->SpinEdit1);
   ::SetFocus(form5->SpinEdit1);
   EXPECT_EQ(::GetFocus(), edit);
@@ -539,10 +539,27 @@ TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder)
     Pump();
     return ::GetFocus();
   };
-  EXPECT_EQ(tab(), form5->ListBox1);
-  EXPECT_EQ(tab(), form5->ListBox2);
-  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again.
+  for (HWND control : {form5->SpeedButton1, form5->SpeedButton2, form5->ListBox1,
+                       form5->SpeedButton8, form5->SpeedButton3, form5->SpeedButton4,
+                       form5->SpeedButton7, form5->ListBox2, form5->SpeedButton6,
+                       form5->SpeedButton5}) {
+    EXPECT_EQ(tab(), control) << ::GetDlgCtrlID(control);
+  }
+  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again, with
+  // the count selected so that typing replaces it.
   EXPECT_EQ(tab(), edit);
+  const auto selection = static_cast<DWORD>(::SendMessageW(edit, EM_GETSEL, 0, 0));
+  EXPECT_EQ(LOWORD(selection), 0);
+  EXPECT_EQ(HIWORD(selection), static_cast<WORD>(::GetWindowTextLengthW(edit)));
+  // Shift+Tab goes the other way.
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(tab(), form5->SpeedButton5);
+  EXPECT_EQ(tab(), form5->SpeedButton6);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
 }
 
 TEST_F(Win32ViewsTest, MinimisingTheMainWindowMinimisesTheProgram) {
