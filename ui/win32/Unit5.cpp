@@ -53,8 +53,7 @@ int EntryUnderPointer(HWND list) {
   const DWORD at = ::GetMessagePos();
   POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
   ::ScreenToClient(list, &point);
-  const LRESULT hit =
-      ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+  const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
   // The high word is set when the point lies outside every entry.
   if (HIWORD(hit) != 0) return -1;
   return static_cast<int>(LOWORD(hit));

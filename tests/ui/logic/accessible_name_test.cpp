@@ -66,9 +66,9 @@ TEST(TabOrderTest, NamesEachEnabledControlTheUserWorksOnceAndNothingElse) {
   }
   // Every enabled control a user can work is in it.
   for (const layout::Control& control : layout::kMainWindow) {
-    const bool works = control.kind == layout::Kind::kSpinEdit ||
-                       control.kind == layout::Kind::kSpeedButton ||
-                       control.kind == layout::Kind::kListBox || control.kind == layout::Kind::kEdit;
+    const bool works =
+        control.kind == layout::Kind::kSpinEdit || control.kind == layout::Kind::kSpeedButton ||
+        control.kind == layout::Kind::kListBox || control.kind == layout::Kind::kEdit;
     if (works && !control.disabled) {
       EXPECT_TRUE(seen.count(control.name)) << control.name;
     }

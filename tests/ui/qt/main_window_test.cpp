@@ -377,9 +377,9 @@ class MainWindowTest : public QObject {
     windows.ShowMain();
     form5.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form5));
-    for (QPushButton* button : {form5.SpeedButton1, form5.SpeedButton2, form5.SpeedButton8,
-                                form5.SpeedButton3, form5.SpeedButton4, form5.SpeedButton7,
-                                form5.SpeedButton5, form5.SpeedButton6}) {
+    for (QPushButton* button :
+         {form5.SpeedButton1, form5.SpeedButton2, form5.SpeedButton8, form5.SpeedButton3,
+          form5.SpeedButton4, form5.SpeedButton7, form5.SpeedButton5, form5.SpeedButton6}) {
       QTest::qWait(0);
       if (!form5.isVisible()) windows.ShowMain();
       form5.activateWindow();

@@ -539,10 +539,10 @@ TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInReadingOrde
     Pump();
     return ::GetFocus();
   };
-  for (HWND control : {form5->SpeedButton1, form5->SpeedButton2, form5->ListBox1,
-                       form5->SpeedButton8, form5->SpeedButton3, form5->SpeedButton4,
-                       form5->SpeedButton7, form5->ListBox2, form5->SpeedButton6,
-                       form5->SpeedButton5}) {
+  for (HWND control :
+       {form5->SpeedButton1, form5->SpeedButton2, form5->ListBox1, form5->SpeedButton8,
+        form5->SpeedButton3, form5->SpeedButton4, form5->SpeedButton7, form5->ListBox2,
+        form5->SpeedButton6, form5->SpeedButton5}) {
     EXPECT_EQ(tab(), control) << ::GetDlgCtrlID(control);
   }
   // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again, with
