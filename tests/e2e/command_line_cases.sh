@@ -108,6 +108,45 @@ run_shared_cases() {
   expect_status 0
   ! cmp -s "$work/seed42" "$tool_dir/third.txt" || fail 'another seed gave the same file'
 
+  case_name='names equal but for case, in two folder orders'
+  # Two copies of one installation whose model folders and skins differ only in case, made in
+  # opposite orders. tmpfs lists a folder newest first, so there the two list them in
+  # opposite orders; elsewhere the orders may agree and the case shows less.
+  order_root=$work/orders
+  if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+    order_root=$(mktemp -d /dev/shm/yarrowin-orders.XXXXXX)
+  fi
+  local copy name skin
+  for copy in first second; do
+    mkdir -p "$order_root/$copy/baseq2/players" "$order_root/$copy/tool"
+    local names=(male Male MALE) skins=(brute.pcx Brute.pcx BRUTE.pcx a.pcx)
+    if [ "$copy" = second ]; then names=(MALE Male male) skins=(a.pcx BRUTE.pcx Brute.pcx brute.pcx); fi
+    for name in "${names[@]}"; do
+      mkdir "$order_root/$copy/baseq2/players/$name"
+      for skin in "${skins[@]}"; do
+        [ "$name" = MALE ] || [ "$skin" != a.pcx ] || continue
+        printf 'PCX' >"$order_root/$copy/baseq2/players/$name/$skin"
+      done
+    done
+    printf 'Alpha\r\nBravo\r\n' >"$order_root/$copy/tool/botnames.dat"
+    cp "$tool_dir"/yarrowin* "$order_root/$copy/tool/"
+  done
+  local home_dir=$tool_dir
+  for copy in first second; do
+    tool_dir=$order_root/$copy/tool
+    yarrowin --list-models
+    expect_status 0
+    expect_out 'MALE 4'
+    yarrowin --create --all-models --count 400 --seed 9
+    expect_status 0
+    cp "$tool_dir/bots2.txt" "$work/order-$copy"
+  done
+  tool_dir=$home_dir
+  cmp -s "$work/order-first" "$work/order-second" || fail 'two folder orders gave two files'
+  [ "$(cut -d'"' -f6 "$work/order-first" | sort -u | tr '\n' ' ')" = \
+    'MALE/BRUTE MALE/Brute MALE/a MALE/brute ' ] || fail 'the skins are not those of MALE'
+  rm -rf "$order_root"
+
   case_name='usage errors'
   for args in '--bogus' '--create --count many' '--create extra' '--count 5' \
     '--create --models male --all-models' '--list-models --create'; do

@@ -21,7 +21,7 @@ bg_pid=''
 cleanup() {
   local rc=$?
   if [ -n "$bg_pid" ]; then kill -KILL "$bg_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
+  rm -rf "$work" ${order_root:+"$order_root"}
   exit "$rc"
 }
 trap cleanup EXIT

@@ -34,7 +34,7 @@ list_file="$tool_dir/bots2.txt"
 cleanup() {
   local rc=$?
   end_wine_session
-  rm -rf "$work"
+  rm -rf "$work" ${order_root:+"$order_root"}
   exit "$rc"
 }
 trap cleanup EXIT
