@@ -5,7 +5,7 @@
 #
 # Runs every option of --create, --list-models, --help and --version, the three notices, a
 # failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, and the start
-# without a display. Every run has no display, no session bus and a window system platform
+# without a display or with one that cannot be reached. Every run has no display, no session bus and a window system platform
 # that would abort at once if the program loaded it. Every wait is bounded.
 set -euo pipefail
 
@@ -96,6 +96,26 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS
 expect_status 1
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the no-display message is not one line'
 grep -q -- '--create' "$work/err" || fail 'the no-display message does not name --create'
+expect_out ''
+
+# A DISPLAY that names no server that answers (one left over from an old ssh -X) is told like
+# a missing one, not with the window toolkit's abort.
+case_name='unreachable display'
+display=''
+for number in $(seq 1999 -1 1900); do
+  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
+    display=:$number
+    break
+  fi
+done
+[ -n "$display" ] || fail 'every display number from :1900 to :1999 is taken'
+status=0
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$display" \
+  timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" </dev/null || status=$?
+expect_status 1
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the unreachable-display message is not one line'
+grep -q -- "$display" "$work/err" || fail 'the unreachable-display message does not name it'
+grep -q -- '--create' "$work/err" || fail 'the unreachable-display message does not name --create'
 expect_out ''
 
 # --- On a terminal: a progress line, redrawn at most ten times a second, then removed.
