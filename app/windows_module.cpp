@@ -12,7 +12,7 @@
 #include <iostream>
 #include <type_traits>
 
-#include "generator/platform.h"
+#include "platform/platform.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 
