@@ -20,9 +20,13 @@ std::string ExecutablePath(const char* argv0);
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
 
+/// The end of the hidden name of every new file: with it the name is one that no person would
+/// choose, so that the clean-up after a killed run never takes a file of the user's.
+inline constexpr std::string_view kNewFileEnd = ".yarrowin-tmp";
+
 /// The start of the hidden names of the new files of a list file named `base` (no
 /// directory): a dot, the name (cut so that the whole stays within 255 characters), a dot;
-/// six letters or digits follow.
+/// six letters or digits and kNewFileEnd follow.
 std::string NewFileStem(const std::string& base);
 
 /// Whether `path` names an existing file that is not a directory.

@@ -254,6 +254,15 @@ bool IsSuffixChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Whether `name` is one this program gives its new files: the stem, six letters or digits,
+// and kNewFileEnd.
+bool IsNewFileName(std::string_view name, std::string_view stem) {
+  if (name.size() != stem.size() + kSuffixLength + kNewFileEnd.size()) return false;
+  const std::string_view suffix = name.substr(stem.size(), kSuffixLength);
+  return name.substr(0, stem.size()) == stem && std::all_of(suffix.begin(), suffix.end(), IsSuffixChar) &&
+         name.substr(stem.size() + kSuffixLength) == kNewFileEnd;
+}
+
 // The names of the new files that are still to be renamed or removed. A process ended by
 // exit() (Qt's X11 connection does that when the X server goes) runs no destructors of the
 // stack, so these are removed at exit.
@@ -297,23 +306,22 @@ void DropLive(const std::string& path) noexcept {
 }
 
 // Removes the new files of earlier writers that are gone: a live writer holds its file
-// locked, and the lock goes with the writer, however it ended. Whatever cannot be looked at
-// is left alone.
+// locked, and the lock goes with the writer, however it ended. Only what this program makes
+// goes: a regular file of its own kind of name, owned by this user and held by nobody.
+// Whatever cannot be looked at is left alone.
 void RemoveLeftovers(const std::string& dir, const std::string& stem) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
   if (!listing) return;
   const int dir_fd = ::dirfd(listing.get());
   while (const dirent* item = ::readdir(listing.get())) {
-    const std::string_view name = item->d_name;
-    if (name.size() != stem.size() + kSuffixLength || name.substr(0, stem.size()) != stem ||
-        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                     IsSuffixChar)) {
-      continue;
-    }
+    if (!IsNewFileName(item->d_name, stem)) continue;
     Fd file(
         ::openat(dir_fd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
-    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        held.st_uid != ::geteuid()) {
+      continue;
+    }
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Only the file that was locked goes, not one that took its name meanwhile.
     struct stat named {};
@@ -336,8 +344,8 @@ std::string RandomSuffix() {
 }  // namespace
 
 std::string NewFileStem(const std::string& base) {
-  // A dot before and after the name, and the suffix.
-  const std::size_t room = kNameMax - 2 - kSuffixLength;
+  // A dot before and after the name, the suffix and the end.
+  const std::size_t room = kNameMax - 2 - kSuffixLength - kNewFileEnd.size();
   std::string stem = ".";
   stem.append(base, 0, room);
   stem += '.';
@@ -408,7 +416,9 @@ void ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
     pattern += '/';
     pattern += stem;
     pattern.append(kSuffixLength, 'X');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    pattern += kNewFileEnd;
+    const int fd =
+        ::mkostemps(pattern.data(), static_cast<int>(kNewFileEnd.size()), O_CLOEXEC);
     if (fd < 0) {
       // A missing directory is a path that was not found, as on the home platform.
       if (errno == ENOENT) throw IoError(kInvalidFilename);
@@ -434,7 +444,7 @@ void ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
 void ReplacementFile::GiveName() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = stem_ + RandomSuffix();
+    const std::string candidate = stem_ + RandomSuffix() + std::string(kNewFileEnd);
     // Linking by the descriptor itself (AT_EMPTY_PATH) would need CAP_DAC_READ_SEARCH.
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_path_ = candidate;

@@ -274,10 +274,22 @@ std::string RandomSuffix(std::mt19937& engine) {
 
 bool IsSuffixChar(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z'); }
 
+// Whether `name` is one this program gives its new files: the stem, six small letters or
+// digits, and kNewFileEnd, in exactly these letters.
+bool IsNewFileName(std::wstring_view name, std::wstring_view stem) {
+  static const std::wstring end(kNewFileEnd.begin(), kNewFileEnd.end());
+  if (name.size() != stem.size() + kSuffixLength + end.size()) return false;
+  const std::wstring_view suffix = name.substr(stem.size(), kSuffixLength);
+  return name.substr(0, stem.size()) == stem &&
+         std::all_of(suffix.begin(), suffix.end(), IsSuffixChar) &&
+         name.substr(stem.size() + kSuffixLength) == end;
+}
+
 // Removes the new files of earlier writers that are gone. A live writer holds its file open
 // and shares no deletion, so only a file whose writer is gone can be opened for deletion
-// without sharing; the system removes it when that handle closes. Whatever cannot be looked
-// at is left alone.
+// without sharing; the system removes it when that handle closes. Only what this program
+// makes goes: a plain file of its own kind of name. Whatever cannot be looked at is left
+// alone.
 void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
   WIN32_FIND_DATAW data{};
   const std::wstring pattern = dir + stem + L"*";
@@ -287,9 +299,7 @@ void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
   do {
     const std::wstring name = data.cFileName;
     // The search ignores case and may match short names; the name itself decides.
-    if (name.size() != stem.size() + kSuffixLength || name.compare(0, stem.size(), stem) != 0 ||
-        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                     IsSuffixChar) ||
+    if (!IsNewFileName(name, stem) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
       continue;
     }
@@ -309,8 +319,8 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 
 std::wstring WideStem(const std::string& base) {
   std::wstring wide = Widen(base);
-  // A dot before and after the name, and the suffix.
-  const std::size_t room = kNameMax - 2 - kSuffixLength;
+  // A dot before and after the name, the suffix and the end.
+  const std::size_t room = kNameMax - 2 - kSuffixLength - kNewFileEnd.size();
   if (wide.size() > room) wide.resize(room);
   // A character made of two units is not cut in half.
   if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
@@ -357,7 +367,8 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : 
   std::random_device seed;
   std::mt19937 engine(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring candidate = wide_dir + stem + Widen(RandomSuffix(engine));
+    const std::wstring candidate = wide_dir + stem + Widen(RandomSuffix(engine)) +
+                                    Widen(kNewFileEnd);
     // Shared for reading only: no other run can delete it while this one writes.
     HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, attributes, nullptr);

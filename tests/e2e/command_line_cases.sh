@@ -108,6 +108,26 @@ run_shared_cases() {
   expect_status 0
   ! cmp -s "$work/seed42" "$tool_dir/third.txt" || fail 'another seed gave the same file'
 
+  case_name='the files beside the list stay'
+  # Names a person may give a file beside the list, and names close to the program's own new
+  # files: a run must leave every one of them. The one file of the program's own kind of
+  # name, which no writer holds, goes.
+  local near_misses=(.bots2.txt.backup .bots2.txt.mynote .bots2.txt.OLD001 .bots2.txt.a1b2c3
+    .bots2.txt.a1b2c.yarrowin-tmp .bots2.txt.a1b2c3d.yarrowin-tmp .bots2.txt.a1-2c3.yarrowin-tmp
+    .bots2.txt.a1b2c3.yarrowin-tm .bots2.txt.a1b2c3.yarrowin-tmp.bak
+    .bots2.txt.a1b2c3.YARROWIN-TMP bots2.txt.a1b2c3.yarrowin-tmp .bots.txt.a1b2c3.yarrowin-tmp)
+  local near
+  for near in "${near_misses[@]}"; do printf 'keep %s' "$near" >"$tool_dir/$near"; done
+  printf 'half a list' >"$tool_dir/.bots2.txt.k1ll3d.yarrowin-tmp"
+  yarrowin --create --count 3
+  expect_status 0
+  for near in "${near_misses[@]}"; do
+    [ "$(cat "$tool_dir/$near" 2>/dev/null)" = "keep $near" ] || fail "the run took $near"
+  done
+  [ ! -e "$tool_dir/.bots2.txt.k1ll3d.yarrowin-tmp" ] || fail 'a killed run'"'"'s new file stayed'
+  for near in "${near_misses[@]}"; do rm -f "$tool_dir/$near"; done
+  printf 'old list\r\n' >"$list_file"
+
   case_name='names equal but for case, in two folder orders'
   # Two copies of one installation whose model folders and skins differ only in case, made in
   # opposite orders. tmpfs lists a folder newest first, so there the two list them in

@@ -434,8 +434,8 @@ TEST(WindowsRunTest, AnotherWritersNewFileStaysAndAGoneOnesGoes) {
   const GameInstallation game("Yarrowin", "yarrowin.exe");
   game.AddModel("male", {"grunt.pcx"});
   game.WriteProgramFile("botnames.dat", "Ann\r\n");
-  const std::string live = game.WriteProgramFile(".bots2.txt.l1ve00", "live");
-  const std::string gone = game.WriteProgramFile(".bots2.txt.g0ne00", "gone");
+  const std::string live = game.WriteProgramFile(".bots2.txt.l1ve00.yarrowin-tmp", "live");
+  const std::string gone = game.WriteProgramFile(".bots2.txt.g0ne00.yarrowin-tmp", "gone");
   HANDLE writer = ::CreateFileW(Wide(live).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
