@@ -40,11 +40,11 @@ void ForgetCachedPages(const std::string& path) noexcept;
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);
 
-/// The text of a file: its bytes up to the first NUL or the end, read in pieces so that the
-/// rest of the file is never read. Throws IoError with the text "Cannot open file <path>" when
-/// it cannot be opened (or is no regular file), IoError with the run-time text when reading
-/// fails, std::bad_alloc when the text does not fit in memory, and RunStopped when a stop is
-/// asked for while a read waits.
+/// The text of a file: its bytes up to the first NUL or up to the size the file had when it
+/// was opened, read in pieces so that the rest of the file is never read. Throws IoError with
+/// the text "Cannot open file <path>" when it cannot be opened (or is no regular file),
+/// IoError with the run-time text when reading fails, std::bad_alloc when the text does not
+/// fit in memory, and RunStopped as soon as a stop is asked for while it reads.
 TextBuffer ReadText(const std::string& path);
 
 /// How a ReplacementFile makes its new file.

@@ -215,16 +215,21 @@ TextBuffer ReadText(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) throw IoError(RunTimeCode(errno), cannot_open);
   if (!S_ISREG(st.st_mode)) throw IoError(kFileAccessDenied, cannot_open);
 
-  TextUpToNul text(static_cast<std::size_t>(st.st_size));
+  // Only the bytes the file had when it was opened: a file that grows meanwhile (another
+  // program appending to it) would otherwise be read without end.
+  const auto file_size = static_cast<std::size_t>(st.st_size);
+  TextUpToNul text(file_size);
   char chunk[TextUpToNul::kPieceSize];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+  for (std::size_t left = file_size; left > 0;) {
+    // A long read stops soon after a stop is asked for, not once the file is read.
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+    const ssize_t n = ::read(fd.get(), chunk, std::min(sizeof chunk, left));
     if (n < 0) {
       if (errno != EINTR) ThrowErrno();
-      if (const int reason = StopRequested()) throw RunStopped(reason);
       continue;
     }
     if (n == 0 || !text.Add({chunk, static_cast<std::size_t>(n)})) break;
+    left -= static_cast<std::size_t>(n);
   }
   return std::move(text).Finish();
 }

@@ -240,12 +240,18 @@ TextBuffer ReadText(const std::string& path) {
   if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     file_size = static_cast<std::size_t>(size.QuadPart);
   }
+  // Only the bytes the file had when it was opened: a file that grows meanwhile (another
+  // program appending to it) would otherwise be read without end.
   TextUpToNul text(file_size);
   char chunk[TextUpToNul::kPieceSize];
-  for (;;) {
+  for (std::size_t left = file_size; left > 0;) {
+    // A long read stops soon after a stop is asked for, not once the file is read.
+    if (const int reason = StopRequested()) throw RunStopped(reason);
     DWORD read = 0;
-    if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) ThrowLastError();
+    const auto want = static_cast<DWORD>(std::min(sizeof chunk, left));
+    if (!::ReadFile(file.get(), chunk, want, &read, nullptr)) ThrowLastError();
     if (read == 0 || !text.Add({chunk, read})) break;
+    left -= read;
   }
   return std::move(text).Finish();
 }

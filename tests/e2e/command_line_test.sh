@@ -89,6 +89,30 @@ stop_during_run INT
 case_name='TERM'
 stop_during_run TERM
 
+# --- Another program appends to the names file while the run reads it: the run takes what
+# the file held when it was opened and goes on, however long the appending lasts.
+case_name='names file growing while read'
+growing=$tool_dir/growing.dat
+head -c 50000000 < <(yes Only) >"$growing"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+  "$tool_dir/yarrowin" --create --count 2000 --names growing.dat --list grown \
+  >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+# The appending starts once the program has the file open, so all of it comes after.
+for _ in $(seq 1 1000); do
+  if find "/proc/$bg_pid/fd" -lname "$growing" 2>/dev/null | grep -q .; then break; fi
+  kill -0 "$bg_pid" 2>/dev/null || break
+  sleep 0.002
+done
+head -c 100000000 < <(yes Late) >>"$growing"
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 0
+[ "$(wc -l <"$tool_dir/grown.txt")" -eq 2000 ] || fail 'the run did not write its 2000 bots'
+! grep -q '"Late"' "$tool_dir/grown.txt" || fail 'names appended after the file was opened were read'
+rm -f "$growing" "$tool_dir/grown.txt"
+
 case_name='no display'
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
