@@ -72,6 +72,9 @@ void CatchStopSignals() {
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
     ::sigaction(signal_number, &action, nullptr);
   }
+  // A file size limit (ulimit -f) would kill the program without a word; ignored, it makes
+  // the write fail with EFBIG, which ends the run as a full disk does.
+  ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void RequestStop(int reason) noexcept { stop_reason = reason; }

@@ -113,6 +113,44 @@ expect_status 0
 ! grep -q '"Late"' "$tool_dir/grown.txt" || fail 'names appended after the file was opened were read'
 rm -f "$growing" "$tool_dir/grown.txt"
 
+# --- A file size limit reached (ulimit -f) ends the run as a full disk does, with its text.
+case_name='file size limit'
+printf 'old list\r\n' >"$list_file"
+status=0
+(
+  ulimit -f 100
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+    "$tool_dir/yarrowin" --create --count 1000000 >"$work/out" 2>"$work/err" </dev/null
+) || status=$?
+expect_status 2
+expect_err 'Disk full.'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'the run at the size limit changed the list file'
+expect_no_temp
+
+# --- A thread that cannot be started (too little memory; here too few processes allowed to
+# an unprivileged user) is told with the memory text.
+case_name='no thread to be had'
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  threads_dir=$work/threads
+  mkdir -p "$threads_dir/game/tool"
+  cp -r "$game/baseq2" "$threads_dir/game/"
+  cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$threads_dir/game/tool/"
+  chmod -R a+rwX "$threads_dir"
+  chmod a+x "$work"
+  status=0
+  (
+    ulimit -u 2
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+      timeout 120 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
+  ) || status=$?
+  expect_status 2
+  expect_err 'Not enough memory to create the bot list.'
+  [ ! -e "$threads_dir/game/tool/bots2.txt" ] || fail 'a list was written without its threads'
+else
+  echo "note: not root or no setpriv; the case without threads is left out"
+fi
+
 case_name='no display'
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
