@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "generator/catalogue.h"
+#include "platform/binary_file.h"
 #include "platform/platform.h"
 #include "ui/logic/bot_count.h"
 #include "ui/logic/error_report.h"
