@@ -60,7 +60,10 @@ enum class NewFile {
 /// so a failed run leaves the earlier file as it was. Writes are buffered and checked. While
 /// it has a name, its writer holds it (a lock on POSIX, a handle that shares no deletion on
 /// Windows), so that a run elsewhere tells a live new file from one whose writer is gone; the
-/// hidden name stays within 255 characters whatever the target's name.
+/// hidden name stays within 255 characters whatever the target's name. On POSIX, where no
+/// file may be made in the target's directory but the existing target may be written, the
+/// target is truncated and written in place instead (what is written stays, also when the
+/// run fails).
 class ReplacementFile {
  public:
   /// Removes the new files that earlier writers of `target` left behind and that no live
@@ -87,7 +90,9 @@ class ReplacementFile {
  private:
   void Flush();
 #ifndef _WIN32
-  void CreateNamed(const std::string& dir, const std::string& stem);
+  // Makes the named new file; false, with nothing made, when the folder may not be written
+  // and `may_write_in_place` says the target can be written instead.
+  bool CreateNamed(const std::string& dir, const std::string& stem, bool may_write_in_place);
   void GiveName();
   void StartWriteBack(std::size_t size);
 #endif
@@ -104,6 +109,7 @@ class ReplacementFile {
 #else
   int fd_ = -1;
   std::size_t written_ = 0;
+  bool in_place_ = false;  // the target itself is written: no file could be made beside it
 #endif
 };
 

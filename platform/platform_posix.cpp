@@ -258,6 +258,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether a file could not be made for want of the right to write the folder.
+bool NoRoomBeside(int error) { return error == EACCES || error == EPERM; }
+
 bool IsSuffixChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -387,13 +390,20 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
       target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1));
   RemoveLeftovers(dir, stem);
 
+  // Where no file can be made beside an existing list (a folder this user may not write) but
+  // the list itself can be written, the list is written in place, as it always was before
+  // replacing came: only the all-or-nothing of the replacement is lost.
   // The unnamed file is linked in through /proc when committed.
   if (kind == NewFile::kUnnamedWhereSupported && ::access("/proc/self/fd", X_OK) == 0) {
     fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       // Older kernels say EISDIR, file systems without it EOPNOTSUPP: take a named file.
       if (errno == ENOENT) throw IoError(kInvalidFilename);
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) ThrowErrno();
+      if (exists && NoRoomBeside(errno)) {
+        in_place_ = true;
+      } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        ThrowErrno();
+      }
     } else {
       // Locked before it has a name, so no other run ever sees it unlocked.
       ::flock(fd_, LOCK_EX);
@@ -401,13 +411,19 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
     }
   }
   try {
-    if (fd_ < 0) CreateNamed(dir, stem);
+    if (fd_ < 0 && !in_place_) in_place_ = !CreateNamed(dir, stem, exists);
+    if (in_place_) {
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (fd_ < 0) ThrowErrno();
+    }
     buffer_.reserve(kFlushSize);
   } catch (...) {
     Discard();
     throw;
   }
 
+  // The list written in place keeps its own mode and owner.
+  if (in_place_) return;
   if (exists) {
     ::fchmod(fd_, existing.st_mode & 07777);
     if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
@@ -418,7 +434,8 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
   }
 }
 
-void ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem) {
+bool ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem,
+                                  bool may_write_in_place) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string pattern = dir;
     pattern += '/';
@@ -430,6 +447,7 @@ void ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
     if (fd < 0) {
       // A missing directory is a path that was not found, as on the home platform.
       if (errno == ENOENT) throw IoError(kInvalidFilename);
+      if (may_write_in_place && NoRoomBeside(errno)) return false;
       ThrowErrno();
     }
     // Between its creation and the lock another run may have taken the file for a leftover:
@@ -442,7 +460,7 @@ void ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
       fd_ = fd;
       temp_path_ = pattern;
       AddLive(temp_path_);
-      return;
+      return true;
     }
     ::close(fd);
   }
@@ -518,6 +536,12 @@ void WriteAll(int fd, std::string_view bytes) {
 
 void ReplacementFile::Commit() {
   Flush();
+  if (in_place_) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+    return;
+  }
   if (temp_path_.empty()) GiveName();
   // The lock belongs to the open file, so a second descriptor keeps it while the first is
   // closed (where some file systems report a failed write) and until the rename is done.

@@ -151,6 +151,40 @@ else
   echo "note: not root or no setpriv; the case without threads is left out"
 fi
 
+# --- A list file the user may write in a folder the user may not: written in place.
+case_name='writable list in a folder that is not'
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  locked_dir=$work/locked
+  mkdir -p "$locked_dir/game/tool"
+  cp -r "$game/baseq2" "$locked_dir/game/"
+  cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$locked_dir/game/tool/"
+  printf 'old list\r\n' >"$locked_dir/game/tool/bots2.txt"
+  chmod -R a+rX "$locked_dir"
+  chmod 666 "$locked_dir/game/tool/bots2.txt"
+  chmod 555 "$locked_dir/game/tool"
+  chmod a+x "$work"
+  as_nobody() {
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+      setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "$locked_dir/game/tool/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  }
+  as_nobody --create --count 3
+  expect_status 0
+  expect_err ''
+  [ "$(wc -l <"$locked_dir/game/tool/bots2.txt")" -eq 3 ] || fail 'the list was not written in place'
+  expect_bot_lines "$locked_dir/game/tool/bots2.txt"
+  [ "$(stat -c %U:%a "$locked_dir/game/tool/bots2.txt")" = root:666 ] || fail 'the list changed owner or mode'
+  # A list that is not there yet cannot be made in that folder.
+  as_nobody --create --count 3 --list other
+  expect_status 2
+  expect_err 'File access denied.'
+  [ ! -e "$locked_dir/game/tool/other.txt" ] || fail 'a list was made in a folder that may not be written'
+  chmod 755 "$locked_dir/game/tool"
+else
+  echo "note: not root or no setpriv; the case of the folder that may not be written is left out"
+fi
+
 case_name='no display'
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
