@@ -13,8 +13,9 @@
 
 namespace yarrowin::platform {
 
-/// The full path of the running executable as the system reports it; `argv0` is used only
-/// where the system cannot tell.
+/// The full path of the running executable as it was started, links kept: `argv0` made
+/// absolute, or for a bare name the first match in PATH as the shell found it, where that
+/// names the running executable; otherwise the system's answer, links resolved.
 std::string ExecutablePath(const char* argv0);
 
 /// Whether the process's standard error is a terminal (a console on Windows).

@@ -133,6 +133,29 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// The path a shell found a bare program name at: the first folder of PATH (an empty entry is
+// the working directory) holding an executable file of that name. Empty when none does.
+std::string FoundThroughPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  const std::string_view folders = path;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string_view folder = folders.substr(start, end - start);
+    std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
+    candidate += '/';
+    candidate += name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return AbsolutePosixPath(candidate, WorkingDirectory());
+    }
+    if (end == folders.size()) return {};
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string ExecutablePath(const char* argv0) {
@@ -142,10 +165,13 @@ std::string ExecutablePath(const char* argv0) {
       n > 0 && static_cast<std::size_t>(n) < sizeof buffer ? std::string(buffer, n) : "";
   // The path the program was started by names the folder a player put it (or a link to it)
   // in; the system's answer has every link resolved. A name without a folder was found
-  // through PATH, and a path that leads elsewhere was made up by whoever started us.
-  if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-    std::string started = AbsolutePosixPath(argv0, WorkingDirectory());
-    if (resolved.empty() || SameFile(started, resolved)) return started;
+  // through PATH, where it is looked up again as the shell did; a path that leads elsewhere
+  // was made up by whoever started us.
+  if (argv0 != nullptr && *argv0 != '\0') {
+    std::string started = std::strchr(argv0, '/') != nullptr
+                              ? AbsolutePosixPath(argv0, WorkingDirectory())
+                              : FoundThroughPath(argv0);
+    if (!started.empty() && (resolved.empty() || SameFile(started, resolved))) return started;
   }
   if (!resolved.empty()) return resolved;
   if (argv0 == nullptr) return {};

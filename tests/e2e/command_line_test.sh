@@ -151,6 +151,21 @@ else
   echo "note: not root or no setpriv; the case without threads is left out"
 fi
 
+# --- A link to the program in another game's folder is that game's program, whether it is
+# started by its path or found through PATH.
+case_name='a link, started both ways'
+mkdir -p "$work/linked/baseq2/players/Linked" "$work/linked/tool" "$work/elsewhere"
+printf 'PCX' >"$work/linked/baseq2/players/Linked/skin.pcx"
+ln -s "$tool_dir/yarrowin" "$work/linked/tool/yarrowin"
+for started in "$work/linked/tool/yarrowin" yarrowin; do
+  status=0
+  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
+    PATH="$work/linked/tool:$PATH" timeout 60 "$started" --list-models) \
+    >"$work/out" 2>"$work/err" </dev/null || status=$?
+  expect_status 0
+  expect_out 'Linked 1'
+done
+
 # --- A list file the user may write in a folder the user may not: written in place.
 case_name='writable list in a folder that is not'
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
