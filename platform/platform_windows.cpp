@@ -316,6 +316,30 @@ void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
   ::FindClose(found);
 }
 
+// Another program may hold the list file for a moment (a virus scanner or an indexer looking
+// at a file that changed, an editor): what it keeps from this program is tried again for
+// about a second, as editors do, before the failure counts. `attempt` gives false with the
+// system's error set; a denial of access counts as held only where `denied_is_held` says
+// (renaming over a file held without shared deletion is denied). The last error stays set
+// when it gives up.
+template <typename Attempt>
+bool RetryWhileHeld(bool denied_is_held, Attempt attempt) {
+  constexpr int kRetries = 20;
+  constexpr DWORD kPauseMs = 50;
+  for (int retry = 0;; ++retry) {
+    if (attempt()) return true;
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                      (denied_is_held && error == ERROR_ACCESS_DENIED);
+    if (!held || retry == kRetries) {
+      ::SetLastError(error);
+      return false;
+    }
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+    ::Sleep(kPauseMs);
+  }
+}
+
 // The directory part of a path (with its separator) and the name after it.
 std::pair<std::string, std::string> SplitPath(const std::string& path) {
   std::size_t cut = path.size();
@@ -357,9 +381,14 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : 
     if (*existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
       throw IoError(kFileAccessDenied);
     }
-    Handle probe(::CreateFileW(wide_target.c_str(), GENERIC_WRITE | DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    RetryWhileHeld(false, [&] {
+      opened = ::CreateFileW(wide_target.c_str(), GENERIC_WRITE | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      return opened != INVALID_HANDLE_VALUE;
+    });
+    Handle probe(opened);
     if (!probe.valid()) ThrowLastError();
     if (::GetFileType(probe.get()) != FILE_TYPE_DISK) throw IoError(kFileAccessDenied);
     if (*existing & kKeptAttributes) attributes = *existing & kKeptAttributes;
@@ -448,7 +477,7 @@ void ReplacementFile::Commit() {
   Flush();
   HANDLE handle = static_cast<HANDLE>(handle_);
   const std::wstring wide_target = Widen(target_);
-  if (RenameOpenFile(handle, wide_target)) {
+  if (RetryWhileHeld(true, [&] { return RenameOpenFile(handle, wide_target); })) {
     handle_ = nullptr;
     temp_path_.clear();
     if (!::CloseHandle(handle)) ThrowLastError();
@@ -462,8 +491,10 @@ void ReplacementFile::Commit() {
   }
   handle_ = nullptr;
   if (!::CloseHandle(handle)) ThrowLastError();
-  if (!::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!RetryWhileHeld(true, [&] {
+        return ::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     ThrowLastError();
   }
   temp_path_.clear();
