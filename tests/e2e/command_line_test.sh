@@ -4,31 +4,28 @@
 #   command_line_test.sh <program>
 #
 # Runs every option of --create, --list-models, --help and --version, the three notices, a
-# failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, and the start
-# without a display or with one that cannot be reached. Every run has no display, no session bus and a window system platform
-# that would abort at once if the program loaded it. Every wait is bounded.
+# failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, faults from outside
+# (a names file that grows while read, a file size limit, no thread to be had, a link started
+# both ways, a folder that may not be written), and the start without a display or with one
+# that cannot be reached. Every run has no display, no session bus and a window system
+# platform that would abort at once if the program loaded it. Every wait is bounded.
 set -euo pipefail
 
 program=${1:?usage: command_line_test.sh <program>}
 
-work=$(mktemp -d /tmp/yarrowin-cli.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" cli
 game="$work/game"
 tool_dir="$game/tool"
 players="$game/baseq2/players"
 list_file="$tool_dir/bots2.txt"
 bg_pid=''
 
-cleanup() {
-  local rc=$?
+on_exit() {
   if [ -n "$bg_pid" ]; then kill -KILL "$bg_pid" 2>/dev/null || true; fi
-  rm -rf "$work" ${order_root:+"$order_root"}
-  exit "$rc"
+  # The folder-order case may work in a tmpfs folder outside $work.
+  if [ -n "${order_root:-}" ]; then rm -rf "$order_root"; fi
 }
-trap cleanup EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
 
 # shellcheck source=tests/e2e/command_line_cases.sh
 source "$(dirname "${BASH_SOURCE[0]}")/command_line_cases.sh"
