@@ -31,9 +31,8 @@ bool IsSet(const char* name) {
 // abort then, with advice to reinstall the program. Asks the server the way Qt does.
 bool XDisplayUnreachable() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const bool x11 = platform != nullptr && *platform != '\0'
-                       ? std::strncmp(platform, "xcb", 3) == 0
-                       : !IsSet("WAYLAND_DISPLAY");
+  const bool x11 = platform != nullptr && *platform != '\0' ? std::strncmp(platform, "xcb", 3) == 0
+                                                            : !IsSet("WAYLAND_DISPLAY");
   if (!x11 || !IsSet("DISPLAY")) return false;
   xcb_connection_t* connection = ::xcb_connect(nullptr, nullptr);
   const bool failed = ::xcb_connection_has_error(connection) != 0;

@@ -1,8 +1,8 @@
 #include "platform/binary_file.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <cstdint>
 #include <system_error>
 #include <vector>
 

@@ -296,7 +296,8 @@ bool IsSuffixChar(char c) {
 bool IsNewFileName(std::string_view name, std::string_view stem) {
   if (name.size() != stem.size() + kSuffixLength + kNewFileEnd.size()) return false;
   const std::string_view suffix = name.substr(stem.size(), kSuffixLength);
-  return name.substr(0, stem.size()) == stem && std::all_of(suffix.begin(), suffix.end(), IsSuffixChar) &&
+  return name.substr(0, stem.size()) == stem &&
+         std::all_of(suffix.begin(), suffix.end(), IsSuffixChar) &&
          name.substr(stem.size() + kSuffixLength) == kNewFileEnd;
 }
 
@@ -468,8 +469,7 @@ bool ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
     pattern += stem;
     pattern.append(kSuffixLength, 'X');
     pattern += kNewFileEnd;
-    const int fd =
-        ::mkostemps(pattern.data(), static_cast<int>(kNewFileEnd.size()), O_CLOEXEC);
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(kNewFileEnd.size()), O_CLOEXEC);
     if (fd < 0) {
       // A missing directory is a path that was not found, as on the home platform.
       if (errno == ENOENT) throw IoError(kInvalidFilename);

@@ -402,8 +402,8 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : 
   std::random_device seed;
   std::mt19937 engine(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring candidate = wide_dir + stem + Widen(RandomSuffix(engine)) +
-                                    Widen(kNewFileEnd);
+    const std::wstring candidate =
+        wide_dir + stem + Widen(RandomSuffix(engine)) + Widen(kNewFileEnd);
     // Shared for reading only: no other run can delete it while this one writes.
     HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, attributes, nullptr);

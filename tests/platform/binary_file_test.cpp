@@ -40,9 +40,9 @@ TEST(ReadBinaryFileTest, AFileLargerThanTheLimitIsRefusedUnread) {
     out.seekp((std::streamoff{1} << 31) - 1);
     out.put('\x0C');
   }
-  for (const auto& [path_read, limit] : {std::pair{path, bytes.size() - 1},
-                                         std::pair{path, std::size_t{0}},
-                                         std::pair{sparse, std::size_t{6} << 20}}) {
+  for (const auto& [path_read, limit] :
+       {std::pair{path, bytes.size() - 1}, std::pair{path, std::size_t{0}},
+        std::pair{sparse, std::size_t{6} << 20}}) {
     try {
       ReadBinaryFile(path_read, limit);
       ADD_FAILURE() << path_read << " read with a limit of " << limit;

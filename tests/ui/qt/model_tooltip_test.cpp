@@ -163,8 +163,7 @@ class ModelTooltipTest : public QObject {
       const std::size_t palette = 769;
       out.write(kManIcon.data(), static_cast<std::streamsize>(kManIcon.size() - palette));
       out.seekp((std::streamoff{1} << 31) - static_cast<std::streamoff>(palette));
-      out.write(kManIcon.data() + kManIcon.size() - palette,
-                static_cast<std::streamsize>(palette));
+      out.write(kManIcon.data() + kManIcon.size() - palette, static_cast<std::streamsize>(palette));
       QVERIFY(out.good());
     }
     Windows windows(game);
