@@ -76,7 +76,7 @@ TEST(ReplacementFileTest, LeftoversOfGoneWritersGoAndEverythingElseStays) {
                         ".bots2.txt.a1b2c3.yarrowin-tm",
                         ".bots2.txt.a1b2c3.yarrowin-tmp.bak",
                         ".bots2.txt.a1b2c3.yarrowin-tmpx",
-                        ".bots2.txt.a1b2c3.YARROWIN-TMP",
+                        ".bots2.txt.q9w8e7.YARROWIN-TMP",
                         ".bots2.txt.a1b2c3yarrowin-tmp",
                         ".bots2.txt..a1b2c3.yarrowin-tmp",
                         "bots2.txt.a1b2c3.yarrowin-tmp",
