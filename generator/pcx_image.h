@@ -33,7 +33,7 @@ inline constexpr int kMaxPcxSide = 1024;
 /// with every byte written as a run of its own (two bytes), and a palette. A real picture is
 /// far smaller; a file beyond this is refused before it is read.
 inline constexpr std::size_t kMaxPcxFileSize =
-    128 + 2 * 3 * std::size_t{kMaxPcxSide} * std::size_t{kMaxPcxSide} + 769;
+    128 + std::size_t{2} * 3 * std::size_t{kMaxPcxSide} * std::size_t{kMaxPcxSide} + 769;
 
 /// Why a PCX file could not be decoded; what() says it in words.
 class PcxError : public std::runtime_error {
