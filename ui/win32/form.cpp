@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"
+#include "ui/win32/accessible_names.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/dialogs.h"
 
@@ -35,7 +36,10 @@ Form* FormOf(HWND window) {
 }  // namespace
 
 Form::~Form() {
-  if (window_ != nullptr && ::IsWindow(window_)) ::DestroyWindow(window_);
+  if (window_ != nullptr && ::IsWindow(window_)) {
+    ClearAccessibleNames(controls_);
+    ::DestroyWindow(window_);
+  }
 }
 
 void Form::RegisterClasses(HINSTANCE instance) {
@@ -57,6 +61,7 @@ void Form::CreateForm(HWND owner, std::string_view caption, int width, int heigh
   table_ = table;
   controls_ = BuildControls(table, first_id, window_, fonts_, tooltip_);
   for (const std::string_view name : tab_order) tab_stops_.push_back(ControlNamed(name));
+  NameForAssistiveTechnology(table, controls_);
   CentreOnScreen(window_);
 }
 

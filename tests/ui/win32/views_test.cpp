@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
 #include "ui/win32/Unit6.h"
+#include "ui/win32/accessible_names.h"
 #include "ui/win32/application.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/form.h"
@@ -321,6 +323,98 @@ TEST_F(Win32ViewsTest, ArrowButtonsMoveTheHighlightedModels) {
   ::SendMessageW(form5->SpeedButton4, BM_CLICK, 0, 0);  // nothing is highlighted any more
   EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
   EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCURSEL, 0, 0), LB_ERR);
+}
+
+// The name the system's accessibility library gives `window`, or "?" when it gives none.
+std::wstring SystemName(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object)))) {
+    return L"?";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring result = L"?";
+  if (object->get_accName(self, &name) == S_OK && name != nullptr) {
+    result = name;
+    ::SysFreeString(name);
+  }
+  object->Release();
+  return result;
+}
+
+TEST_F(Win32ViewsTest, ButtonsAreSystemPushButtonsAndEveryControlHasItsName) {
+  // The system derives a push button's role from its class and style and its name from its
+  // caption: every speed button is the system's push button, drawn by its parent.
+  for (const char* name : {"SpeedButton1", "SpeedButton8", "SpeedButton3", "SpeedButton4",
+                           "SpeedButton7", "SpeedButton2", "SpeedButton6", "SpeedButton5"}) {
+    SCOPED_TRACE(name);
+    HWND button =
+        form5->Controls()[static_cast<std::size_t>(layout::IndexOf(layout::kMainWindow, name))];
+    EXPECT_EQ(ClassOf(button), L"Button");
+    const LONG_PTR style = ::GetWindowLongPtrW(button, GWL_STYLE);
+    EXPECT_EQ(style & BS_TYPEMASK, BS_OWNERDRAW);
+    EXPECT_NE(style & WS_TABSTOP, 0);
+  }
+  // What the accessibility library answers here (wine's answers the captions' names; it gives
+  // every control the generic client role and leaves the annotations out).
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ASSERT_TRUE(SUCCEEDED(com) || com == RPC_E_CHANGED_MODE);
+  EXPECT_EQ(SystemName(form5->SpeedButton5), L"Create List");
+  EXPECT_EQ(SystemName(form5->SpeedButton6), L"Close");
+  // The controls whose caption says nothing read aloud, or whose label the system cannot
+  // find, are annotated with the words a sighted user reads.
+  std::vector<std::pair<HWND, std::wstring>> wanted = {
+      {win32::SpinEditBox(form5->SpinEdit1), L"Number of Random Bots to create"},
+      {form5->SpeedButton1, L"Select new filename to save as"},
+      {form5->ListBox1, L"Available Models"},
+      {form5->ListBox2, L"Use these only"},
+      {form5->SpeedButton8, L"Add all"},
+      {form5->SpeedButton3, L"Add Selected"},
+      {form5->SpeedButton4, L"Remove Selected"},
+      {form5->SpeedButton7, L"Remove All"},
+      {form5->SpeedButton2, L"Select new names file"},
+      {form5->Edit2, L"DLL"},
+      {form5->Edit1, L"Source"},
+      {form5->ListBox4, L"Profiles"},
+  };
+  EXPECT_EQ(win32::NamesToAnnotate(layout::kMainWindow, form5->Controls()), wanted);
+  // The progress window's one button is named by its caption.
+  EXPECT_TRUE(win32::NamesToAnnotate(layout::kProgressWindow, form6->Controls()).empty());
+}
+
+TEST_F(Win32ViewsTest, SpaceAndEnterPressAFocusedButtonAndListKeysMoveModels) {
+  const auto key = [](UINT message, WPARAM which) {
+    ::PostMessageW(::GetFocus(), message, which, 0);
+    Pump();
+  };
+  // Space on "<<" empties the selection, Enter on ">>" fills it.
+  ::SetFocus(form5->SpeedButton7);
+  key(WM_KEYDOWN, VK_SPACE);
+  key(WM_KEYUP, VK_SPACE);
+  EXPECT_TRUE(form5->Rules().SelectedModels().empty());
+  ::SetFocus(form5->SpeedButton8);
+  key(WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"cyborg", "male"}));
+  // Delete in the chosen list removes the highlighted entry and leaves nothing highlighted.
+  ::SetFocus(form5->ListBox2);
+  ::SendMessageW(form5->ListBox2, LB_SETCURSEL, 0, 0);
+  key(WM_KEYDOWN, VK_DELETE);
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
+  EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCURSEL, 0, 0), LB_ERR);
+  // Enter there removes too; Enter in the available list adds, and its highlight stays.
+  ::SendMessageW(form5->ListBox2, LB_SETCURSEL, 0, 0);
+  key(WM_KEYDOWN, VK_RETURN);
+  EXPECT_TRUE(form5->Rules().SelectedModels().empty());
+  ::SetFocus(form5->ListBox1);
+  ::SendMessageW(form5->ListBox1, LB_SETCURSEL, 1, 0);
+  key(WM_KEYDOWN, VK_RETURN);
+  key(WM_KEYDOWN, VK_DELETE);  // not the available list's key
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
+  EXPECT_EQ(::SendMessageW(form5->ListBox1, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(::SendMessageW(form5->ListBox1, LB_GETCOUNT, 0, 0), 2);
 }
 
 TEST_F(Win32ViewsTest, SpeedButtonsNeverTakeTheKeyboard) {
