@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -53,6 +54,7 @@ extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, c
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/yarrowin.ico")));
 
   yarrowin::ui::TForm6 Form6;
   yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr),
