@@ -126,6 +126,7 @@ QGroupBox* MakeGroupBox(std::string_view name, QWidget* parent) {
   auto* box = Named(new QGroupBox(ToQt(c.text), parent), c);
   // The caption is bold; every child sets the regular font again.
   box->setFont(BoldWindowFont());
+  DrawAsEtchedGroupBox(*box);
   return box;
 }
 

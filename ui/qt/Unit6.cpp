@@ -54,6 +54,7 @@ TForm6::TForm6(QWidget* parent)
   GroupBox1 = new QGroupBox(Text("GroupBox1"), Panel1);
   Place(*GroupBox1, "GroupBox1");
   GroupBox1->setFont(BoldWindowFont());
+  DrawAsEtchedGroupBox(*GroupBox1);
 
   ProgressBar1 = new QProgressBar(GroupBox1);
   Place(*ProgressBar1, "ProgressBar1");
