@@ -270,6 +270,31 @@ void TForm5::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+// What the user does to a window: while a run is under way the main window turns it away.
+bool IsUserInput(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
 ListKey ListKeyOf(const QKeyEvent& key) {
   if (key.modifiers() & ~Qt::KeypadModifier) return ListKey::kOther;
   switch (key.key()) {
@@ -286,6 +311,10 @@ ListKey ListKeyOf(const QKeyEvent& key) {
 }  // namespace
 
 bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+  if (blocked_ && IsUserInput(*event)) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && (widget == this || isAncestorOf(widget))) return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (watched == ListBox1 || watched == ListBox2) {
@@ -378,8 +407,18 @@ std::optional<std::string> TForm5::InputBox(std::string_view caption, std::strin
   return ToBytes(*entered);
 }
 
-bool TForm5::MainEnabled() const { return isEnabled(); }
-void TForm5::EnableMain(bool enabled) { setEnabled(enabled); }
+bool TForm5::MainEnabled() const { return isEnabled() && !blocked_; }
+
+void TForm5::EnableMain(bool enabled) {
+  if (blocked_ == !enabled) return;
+  blocked_ = !enabled;
+  // Every event passes the application on its way to a control, accelerators included.
+  if (blocked_) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+}
 
 void TForm5::RaiseMain() {
   raise();
