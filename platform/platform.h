@@ -19,6 +19,9 @@ std::string ExecutablePath(const char* argv0);
 
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
+/// Makes standard output pass bytes unchanged (on Windows it would turn LF into CR LF), for
+/// a list file written there; does nothing on POSIX.
+void MakeStandardOutputBinary();
 
 /// The start of the hidden names of the new files of a list file named `base` (no
 /// directory): a dot, the name (cut so that the whole stays within 255 characters), a dot;

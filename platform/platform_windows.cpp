@@ -6,8 +6,12 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <utility>
@@ -124,7 +128,16 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
+// A console whose Ctrl+C is ignored (a process started with it turned off) calls no handler
+// for it, so an ignored Ctrl+C stays ignored here as well.
 void CatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+void EndAsStopped(int) {
+  std::fflush(nullptr);
+  // What the system's own handler ends a console program with on Ctrl+C, Ctrl+Break and the
+  // console's close; cmd then asks whether to end the batch job.
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
 
 void RequestStop(int reason) noexcept { ::InterlockedExchange(&stop_reason, reason); }
 
@@ -151,6 +164,11 @@ bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   return err != nullptr && err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) != 0;
+}
+
+void MakeStandardOutputBinary() {
+  std::fflush(stdout);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
 bool FileExists(const std::string& path) {

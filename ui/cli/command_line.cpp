@@ -171,6 +171,7 @@ int CreateCommand(const CliOptions& options, const InstallPaths& paths,
   // Ctrl+C, TERM and a hang-up now stop the run after the line under way.
   platform::CatchStopSignals();
   if (options.list_to_output) {
+    platform::MakeStandardOutputBinary();
     BotListRun(settings, paths, sink, random, environment.reader, names,
                [&environment](std::string_view bytes) {
                  environment.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
