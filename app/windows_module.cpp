@@ -8,15 +8,16 @@
 #include <type_traits>
 
 #include "platform/platform.h"
+#include "platform/stop_request.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 
 // The program calls the entry point through this type; a change to either must show here.
 static_assert(std::is_same_v<decltype(&YarrowinRunWindows), yarrowin::app::WindowsEntry>);
 
-// Everything else in the module is hidden; this is what the program looks up.
-extern "C" __attribute__((visibility("default"))) int YarrowinRunWindows(int argc, char* argv[]) {
-  yarrowin::platform::CatchStopSignals();
+namespace {
+
+int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
@@ -36,4 +37,18 @@ extern "C" __attribute__((visibility("default"))) int YarrowinRunWindows(int arg
 
   Form5.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+// Everything else in the module is hidden; this is what the program looks up.
+extern "C" __attribute__((visibility("default"))) int YarrowinRunWindows(int argc, char* argv[]) {
+  yarrowin::platform::CatchStopSignals();
+  const int status = RunWindows(argc, argv);
+  // The windows are gone; a stop from outside now ends the process by its signal, so the
+  // parent sees it.
+  if (const int reason = yarrowin::platform::StopRequested()) {
+    yarrowin::platform::EndAsStopped(reason);
+  }
+  return status;
 }
