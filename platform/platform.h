@@ -22,6 +22,9 @@ bool StandardErrorIsTerminal();
 /// Makes standard output pass bytes unchanged (on Windows it would turn LF into CR LF), for
 /// a list file written there; does nothing on POSIX.
 void MakeStandardOutputBinary();
+/// Whether the write to standard output that has just failed with the errno `error` met a
+/// pipe whose reader is gone (on Windows the C library gives no errno of its own for that).
+bool OutputMetClosedPipe(int error);
 
 /// The start of the hidden names of the new files of a list file named `base` (no
 /// directory): a dot, the name (cut so that the whole stays within 255 characters), a dot;

@@ -183,6 +183,8 @@ bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
 
 void MakeStandardOutputBinary() {}
 
+bool OutputMetClosedPipe(int error) { return error == EPIPE; }
+
 bool FileExists(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) && !S_ISDIR(st.st_mode);

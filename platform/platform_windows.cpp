@@ -10,6 +10,7 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
@@ -169,6 +170,15 @@ bool StandardErrorIsTerminal() {
 void MakeStandardOutputBinary() {
   std::fflush(stdout);
   ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+bool OutputMetClosedPipe(int error) {
+  if (error == EPIPE) return true;
+  // The C library turns the system's "pipe is being closed" into EINVAL, and its last error
+  // is gone by then; a pipe refuses a write only when its reader is gone, so a failed write
+  // to one is taken for that.
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  return out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) == FILE_TYPE_PIPE;
 }
 
 bool FileExists(const std::string& path) {

@@ -2,12 +2,18 @@
 
 #include <cerrno>
 
+#include "platform/platform.h"
+
 namespace yarrowin::cli {
 
 namespace {
 
-// The errno of a failed C stream operation; a library that set none still failed.
-int LastError() { return errno != 0 ? errno : EIO; }
+// The errno of a failed C stream operation (EPIPE for a reader that is gone, whatever the
+// library said); a library that set none still failed.
+int LastError() {
+  const int error = errno != 0 ? errno : EIO;
+  return platform::OutputMetClosedPipe(error) ? EPIPE : error;
+}
 
 }  // namespace
 
