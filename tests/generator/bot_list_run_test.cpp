@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "generator/catalogue.h"
-#include "platform/io_error.h"
 #include "generator/line_output.h"
+#include "platform/io_error.h"
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/recording_sink.h"
