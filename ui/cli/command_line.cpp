@@ -124,8 +124,8 @@ int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environme
         if (IsAcceptableSkin(file)) ++usable;
       }
     } catch (const IoError&) {
-      environment.err << kPrefix << model << ": "
-                      << ui::ErrorReportText(std::current_exception()) << '\n'
+      environment.err << kPrefix << model << ": " << ui::ErrorReportText(std::current_exception())
+                      << '\n'
                       << std::flush;
       status = kStatusRefused;
       continue;
@@ -203,8 +203,7 @@ CliEnvironment ProcessEnvironment(const char* argv0) {
   static CheckedOutput output(stdout);
   static std::ostream out(&output);
   return CliEnvironment{platform::ExecutablePath(argv0), out, std::cerr,
-                        platform::StandardErrorIsTerminal(),
-                        [] { return output.error(); }};
+                        platform::StandardErrorIsTerminal(), [] { return output.error(); }};
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const CliEnvironment& environment) {

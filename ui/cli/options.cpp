@@ -143,8 +143,8 @@ ParsedOptions Error(std::string text) {
 // ambiguous and a misused option apart in ways of their own.
 std::string LongOptionError(std::string_view arg) {
   const std::size_t equals = arg.find('=');
-  const std::string_view name = arg.substr(2, equals == std::string_view::npos ? arg.npos
-                                                                                : equals - 2);
+  const std::string_view name =
+      arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
   std::vector<const option*> matches;
   for (const option* known = kLongOptions; known->name != nullptr; ++known) {
     const std::string_view known_name = known->name;
@@ -228,7 +228,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   std::optional<std::string> models;
   bool all_models = false;
   bool verbose = false;
-  std::string first_option;  // the first option of --create, for a missing --create
+  std::string first_option;    // the first option of --create, for a missing --create
   int other_than_command = 0;  // options and commands but --version and --list-models
   std::string error;
 

@@ -70,8 +70,8 @@ class CommandLineTest : public ::testing::Test {
   Result Run(const Args& args, const DirectoryReader& reader = NativeDirectoryReader()) const {
     std::ostringstream out;
     std::ostringstream err;
-    const CliEnvironment environment{game_.ProgramPath(), out,   err, false,
-                                     [] { return 0; },    {},    reader};
+    const CliEnvironment environment{game_.ProgramPath(), out, err,   false,
+                                     [] { return 0; },    {},  reader};
     const int status = RunCommandLine(args, environment);
     return {status, out.str(), err.str()};
   }
@@ -240,8 +240,8 @@ class UnreadableModels final : public DirectoryReader {
   }
   std::vector<DirEntry> Entries(const std::string& path) const override {
     for (const std::string& model : models_) {
-      if (path.size() > model.size() && path.compare(path.size() - model.size(), model.size(),
-                                                     model) == 0) {
+      if (path.size() > model.size() &&
+          path.compare(path.size() - model.size(), model.size(), model) == 0) {
         throw IoError(kFileAccessDenied);
       }
     }
@@ -274,7 +274,8 @@ TEST_F(CommandLineTest, WithoutThePlayersFolderTheCommandsSayWhereItShouldBe) {
   const std::string message = "yarrowin: no player models: " + ModelsDir(game_.Paths()) +
                               " does not exist; put yarrowin in a folder of its own inside the "
                               "game folder, beside baseq2\n";
-  for (const Args& args : {Args{"--list-models"}, Args{"--create"}, Args{"--create", "--list", "-"}}) {
+  for (const Args& args :
+       {Args{"--list-models"}, Args{"--create"}, Args{"--create", "--list", "-"}}) {
     const Result result = Run(args);
     EXPECT_EQ(result.status, kStatusRefused) << args.back();
     EXPECT_EQ(result.out, "") << args.back();
@@ -285,17 +286,18 @@ TEST_F(CommandLineTest, WithoutThePlayersFolderTheCommandsSayWhereItShouldBe) {
 
 TEST_F(CommandLineTest, AListOnStandardOutputLeavesNoFile) {
   Program("bots2.txt", "old");
-  Result result = Run({"--create", "--all-models", "--count", "4", "--seed", "7", "--list", "-",
-                       "--verbose"});
+  Result result =
+      Run({"--create", "--all-models", "--count", "4", "--seed", "7", "--list", "-", "--verbose"});
   ASSERT_EQ(result.status, kStatusDone) << result.err;
-  ASSERT_EQ(Run({"--create", "--all-models", "--count", "4", "--seed", "7", "--list", "seeded"})
-                .status,
-            kStatusDone);
+  ASSERT_EQ(
+      Run({"--create", "--all-models", "--count", "4", "--seed", "7", "--list", "seeded"}).status,
+      kStatusDone);
   // The same bytes as the file a run writes, and the summary beside them on standard error.
   EXPECT_EQ(result.out, ListFile("seeded.txt"));
   EXPECT_EQ(result.err, "Wrote 4 bots from 4 models and 3 names to standard output\n");
   EXPECT_EQ(ListFile(), "old");
-  EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt", "seeded.txt"}));
+  EXPECT_EQ(ProgramDirEntries(),
+            (std::set<std::string>{"botnames.dat", "bots2.txt", "seeded.txt"}));
 }
 
 // A stream buffer that takes `room` bytes and then fails, as a full disk does.
@@ -327,11 +329,18 @@ TEST_F(CommandLineTest, AFailedWriteToStandardOutputIsAFailureButAClosedPipeIsQu
     int error;
     std::string err;
   } cases[] = {
-      {{"--version"}, ENOSPC, "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--version"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
       {{"--help"}, ENOSPC, "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
-      {{"--list-models"}, ENOSPC, "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
-      {{"--create", "--verbose"}, ENOSPC, "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
-      {{"--create", "--count", "100000", "--list", "-"}, ENOSPC,
+      {{"--list-models"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--create", "--verbose"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--create", "--count", "100000", "--list", "-"},
+       ENOSPC,
        "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
       {{"--list-models"}, EPIPE, ""},
       {{"--create", "--count", "100000", "--list", "-"}, EPIPE, ""},
