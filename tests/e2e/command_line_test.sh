@@ -135,6 +135,14 @@ child=${child%% *}
 [ -n "$child" ] || fail 'the loop started no run'
 wait_for_writing "$child"
 kill -INT -- "-$bg_pid"
+for _ in $(seq 1 600); do
+  kill -0 "$bg_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if kill -0 "$bg_pid" 2>/dev/null; then
+  kill -KILL -- "-$bg_pid"
+  fail 'the loop went on after Ctrl+C'
+fi
 status=0
 wait "$bg_pid" || status=$?
 bg_pid=''

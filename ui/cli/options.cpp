@@ -210,6 +210,7 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   storage.emplace_back("yarrowin");
   storage.insert(storage.end(), args.begin(), args.end());
   std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
   for (std::string& arg : storage) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const int argc = static_cast<int>(storage.size());
