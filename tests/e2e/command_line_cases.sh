@@ -2,7 +2,8 @@
 # wine): the fixture installation, the checks, and the cases both must pass. The sourcing
 # script sets $work, $tool_dir, $players and $list_file, defines `yarrowin <argument ...>`
 # (runs the program, its output to $work/out and $work/err, its status to $status) and
-# `expect_no_temp`, sets `program` (the command that starts it, its arguments to follow),
+# `expect_no_temp`, defines `set_program` (sets `program`, the command that starts the
+# program in $tool_dir, its arguments to follow),
 # honours $out_to (a file standard output goes to instead of $work/out; $work/out.bytes keeps
 # the bytes the program wrote), and sets how the program writes paths: $sep (its separator),
 # $shown_dir (its folder as the summary line shows it), $notice_dir (as the notices show it)
@@ -159,7 +160,7 @@ run_shared_cases() {
     tool_dir=$order_root/$copy/tool
     yarrowin --list-models
     expect_status 0
-    expect_out 'MALE 4'
+    expect_out $'MALE\t4'
     yarrowin --create --all-models --count 400 --seed 9
     expect_status 0
     cp "$tool_dir/bots2.txt" "$work/order-$copy"
@@ -243,6 +244,7 @@ CASES
   # A reader that goes away after its first line: the program ends without a word.
   case_name='closed pipe'
   local statuses
+  set_program
   if timeout 120 "${program[@]}" --create --count 3000000 --list - 2>"$work/err" </dev/null |
     head -n 1 >"$work/out.raw"; then
     statuses=${PIPESTATUS[*]}

@@ -35,13 +35,18 @@ cp "$program" "$tool_dir/yarrowin"
 
 # The program with no display, no session bus, and the X11 platform asked for, which would
 # end the program at once if the window toolkit started.
-program=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb
-  "$tool_dir/yarrowin")
+# set_program sets it for the program in $tool_dir.
+set_program() {
+  program=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb
+    "$tool_dir/yarrowin")
+}
+set_program
 # yarrowin <argument ...>: runs the program; its output goes to $work/out and
 # $work/out.bytes (or to $out_to) and $work/err, its status to $status.
 out_to=''
 yarrowin() {
   status=0
+  set_program
   timeout 120 "${program[@]}" "$@" >"${out_to:-$work/out.bytes}" 2>"$work/err" </dev/null ||
     status=$?
   if [ -z "$out_to" ]; then cp "$work/out.bytes" "$work/out"; else : >"$work/out"; fi
@@ -216,7 +221,7 @@ status=0
     "$tool_dir/yarrowin" --create --count 1000000 >"$work/out" 2>"$work/err" </dev/null
 ) || status=$?
 expect_status 2
-expect_err 'Disk full.'
+expect_err 'yarrowin: bots2.txt: Disk full.'
 [ "$(cat "$list_file")" = $'old list\r' ] || fail 'the run at the size limit changed the list file'
 expect_no_temp
 
@@ -238,7 +243,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
       "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
   ) || status=$?
   expect_status 2
-  expect_err 'Not enough memory to create the bot list.'
+  expect_err 'yarrowin: Not enough memory to create the bot list.'
   [ ! -e "$threads_dir/game/tool/bots2.txt" ] || fail 'a list was written without its threads'
 else
   echo "note: not root or no setpriv; the case without threads is left out"
@@ -256,7 +261,7 @@ for started in "$work/linked/tool/yarrowin" yarrowin; do
     PATH="$work/linked/tool:$PATH" timeout 60 "$started" --list-models) \
     >"$work/out" 2>"$work/err" </dev/null || status=$?
   expect_status 0
-  expect_out 'Linked 1'
+  expect_out $'Linked\t1'
 done
 
 # --- A list file the user may write in a folder the user may not: written in place.
@@ -286,7 +291,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   # A list that is not there yet cannot be made in that folder.
   as_nobody --create --count 3 --list other
   expect_status 2
-  expect_err 'File access denied.'
+  expect_err 'yarrowin: other.txt: File access denied.'
   [ ! -e "$locked_dir/game/tool/other.txt" ] || fail 'a list was made in a folder that may not be written'
   chmod 755 "$locked_dir/game/tool"
 else

@@ -51,7 +51,9 @@ source "$here/../command_line_cases.sh"
 make_fixture
 name=$(basename "$program_file")
 cp "$program_file" "$tool_dir/$name"
-program=(wine "$tool_dir/$name")
+# set_program sets the command of the program in $tool_dir.
+set_program() { program=(wine "$tool_dir/$name"); }
+set_program
 
 # The program's folder as it shows it: as wine names it, and lowercased where the notices
 # show it lowercased.
@@ -64,6 +66,7 @@ tool_lower=$(printf '%s' "$tool_win" | tr 'A-Z' 'a-z')
 out_to=''
 yarrowin() {
   status=0
+  set_program
   timeout 120 "${program[@]}" "$@" >"${out_to:-$work/out.bytes}" 2>"$work/err.raw" </dev/null ||
     status=$?
   if [ -z "$out_to" ]; then sed 's/\r$//' "$work/out.bytes" >"$work/out"; else : >"$work/out"; fi
