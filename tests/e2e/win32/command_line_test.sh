@@ -49,10 +49,10 @@ unset DISPLAY WAYLAND_DISPLAY
 # shellcheck source=tests/e2e/command_line_cases.sh
 source "$here/../command_line_cases.sh"
 make_fixture
-name=$(basename "$program_file")
-cp "$program_file" "$tool_dir/$name"
+program_name=$(basename "$program_file")
+cp "$program_file" "$tool_dir/$program_name"
 # set_program sets the command of the program in $tool_dir.
-set_program() { program=(wine "$tool_dir/$name"); }
+set_program() { program=(wine "$tool_dir/$program_name"); }
 set_program
 
 # The program's folder as it shows it: as wine names it, and lowercased where the notices
@@ -103,4 +103,4 @@ if [ -n "$windows_exe" ]; then
   [ -n "$started" ] || fail 'yarrowin.exe was not started'
 fi
 
-echo "command line of $name under wine: every case passed"
+echo "command line of $program_name under wine: every case passed"
