@@ -1,5 +1,6 @@
 #include "ui/qt/dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +28,9 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& text, QWidget* par
   button(QMessageBox::Ok)->setIcon(QIcon());
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);
+  // In the windows' font, its button centred below the text, as the windows' boxes are.
+  setFont(WindowFont());
+  if (auto* buttons = findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
@@ -41,6 +45,7 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
   setObjectName(QStringLiteral("InputBox"));
   setWindowTitle(caption);
   setModal(true);
+  setFont(WindowFont());
 
   Prompt = new QLabel(prompt, this);
   Prompt->setObjectName(QStringLiteral("Prompt"));
@@ -62,10 +67,12 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+  // The buttons centred below the edit field.
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OkButton);
   buttons->addWidget(CancelButton);
+  buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Prompt);
   layout->addWidget(Edit);

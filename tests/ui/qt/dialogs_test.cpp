@@ -2,12 +2,14 @@
 // limit and selection, OK, Cancel and Escape.
 
 #include <QLabel>
+#include <cstdlib>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/dialogs.h"
+#include "ui/qt/window_style.h"
 
 using yarrowin::testing::ModalUser;
 using yarrowin::ui::QtDialogs;
@@ -42,6 +44,36 @@ class DialogsTest : public QObject {
     QCOMPARE(user.seen[0].text, QStringLiteral("File access denied."));
     QCOMPARE(user.seen[0].buttons, 1);
     QVERIFY(user.seen[0].centred);
+  }
+
+  void BoxesUseTheWindowsFontWithTheirButtonsCentred() {
+    const QFont window_font = yarrowin::ui::WindowFont();
+    yarrowin::ui::MessageBox notice(QMessageBox::NoIcon, QStringLiteral("A notice"), nullptr);
+    yarrowin::ui::InputBox input(QStringLiteral("User Entry"), QStringLiteral("Prompt"),
+                                 QStringLiteral("bots2.txt"), nullptr);
+    for (QWidget* box : std::initializer_list<QWidget*>{&notice, &input}) {
+      box->show();
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+      QVERIFY(!buttons.isEmpty());
+      QRect row;
+      for (QPushButton* button : buttons) {
+        QCOMPARE(button->font().family(), window_font.family());
+        QCOMPARE(button->font().pixelSize(), window_font.pixelSize());
+        row |= QRect(button->mapTo(box, QPoint(0, 0)), button->size());
+      }
+      for (QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text().isEmpty()) continue;  // the icon's place
+        QCOMPARE(label->font().family(), window_font.family());
+      }
+      // The buttons stand in the middle of the box, to a pixel.
+      QVERIFY2(std::abs(row.center().x() - box->rect().center().x()) <= 1,
+               qPrintable(QStringLiteral("buttons %1..%2 in a box %3 wide")
+                              .arg(row.left())
+                              .arg(row.right())
+                              .arg(box->width())));
+      box->hide();
+    }
   }
 
   void PlainTextIsShownAsIs() {
