@@ -3,6 +3,8 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
 
 namespace yarrowin::ui {
 
@@ -50,6 +52,18 @@ void TSpinEdit::focusInEvent(QFocusEvent* event) {
   if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
     lineEdit()->selectAll();
   }
+}
+
+void TSpinEdit::paintEvent(QPaintEvent* /*event*/) {
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  // Fusion keeps a pixel free above and below its spin box frame; the design's frame is the
+  // control's whole 23 pixels, so the frame is drawn a pixel further out on both sides.
+  if (style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+    option.rect.adjust(0, -1, 0, 1);
+  }
+  QStylePainter painter(this);
+  painter.drawComplexControl(QStyle::CC_SpinBox, option);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {

@@ -41,6 +41,7 @@ class TSpinEdit : public QAbstractSpinBox {
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   std::int32_t increment_ = 1;

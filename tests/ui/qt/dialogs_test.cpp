@@ -2,10 +2,10 @@
 // limit and selection, OK, Cancel and Escape.
 
 #include <QLabel>
-#include <cstdlib>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/dialogs.h"

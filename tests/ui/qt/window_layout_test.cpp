@@ -344,6 +344,21 @@ class WindowLayoutTest : public QObject {
     }
   }
 
+  void SpinEditFrameFillsItsHeight() {
+    GameInstallation game;
+    Windows windows(game);
+    windows.ShowMain();
+    yarrowin::ui::TSpinEdit& spin = *windows.Form5->SpinEdit1;
+    QCOMPARE(spin.height(), 23);
+    const QImage picture = spin.grab().toImage();
+    const QRgb window = windows.Form5->palette().color(QPalette::Window).rgb();
+    // The frame's top and bottom lines are the control's first and last rows.
+    for (const int x : {10, spin.width() / 2}) {
+      QVERIFY(picture.pixel(x, 0) != window);
+      QVERIFY(picture.pixel(x, spin.height() - 1) != window);
+    }
+  }
+
   void CaptionsHaveNothingAppended() {
     // The application's name must not find its way into the window captions.
     GameInstallation game;
