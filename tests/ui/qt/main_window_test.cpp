@@ -364,6 +364,12 @@ class MainWindowTest : public QObject {
     form5.SpinEdit1->setFocus(Qt::TabFocusReason);
     Press(Qt::Key_Up);
     QCOMPARE(form5.SpinEdit1->text(), QStringLiteral("12"));
+    // A button with the keyboard shows a focus mark.
+    const QImage unfocused = form5.SpeedButton8->grab().toImage();
+    form5.SpeedButton8->setFocus(Qt::TabFocusReason);
+    QVERIFY(form5.SpeedButton8->grab().toImage() != unfocused);
+    form5.SpinEdit1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form5.SpeedButton8->grab().toImage(), unfocused);
     // A click on a button leaves the keyboard where it was.
     Windows::Click(form5.SpeedButton7);
     QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));

@@ -417,6 +417,38 @@ TEST_F(Win32ViewsTest, SpaceAndEnterPressAFocusedButtonAndListKeysMoveModels) {
   EXPECT_EQ(::SendMessageW(form5->ListBox1, LB_GETCOUNT, 0, 0), 2);
 }
 
+// The pixels of `window` as it draws itself now.
+std::vector<COLORREF> Pixels(HWND window) {
+  RECT rect{};
+  ::GetClientRect(window, &rect);
+  HDC screen = ::GetDC(window);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+  const HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < rect.bottom; ++y) {
+    for (int x = 0; x < rect.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(window, screen);
+  return pixels;
+}
+
+TEST_F(Win32ViewsTest, AFocusedButtonShowsAFocusMark) {
+  ::SetFocus(win32::SpinEditBox(form5->SpinEdit1));
+  const std::vector<COLORREF> without = Pixels(form5->SpeedButton8);
+  ::SetFocus(form5->SpeedButton8);
+  const std::vector<COLORREF> with = Pixels(form5->SpeedButton8);
+  ASSERT_EQ(with.size(), without.size());
+  EXPECT_NE(with, without);
+  // Nothing else changes: the mark goes when the keyboard does.
+  ::SetFocus(win32::SpinEditBox(form5->SpinEdit1));
+  EXPECT_EQ(Pixels(form5->SpeedButton8), without);
+}
+
 TEST_F(Win32ViewsTest, SpeedButtonsNeverTakeTheKeyboard) {
   HWND edit = win32::SpinEditBox(form5->SpinEdit1);
   ::SetFocus(edit);
