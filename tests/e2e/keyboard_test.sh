@@ -4,8 +4,8 @@
 #
 #   keyboard_test.sh <program> <a11y dump>
 #
-# Checks that every control of the main window carries the name a sighted user reads beside
-# it, with its role, and the input box's edit its prompt; that Tab and Shift+Tab visit the
+# Checks that every control of both windows carries the name a sighted user reads beside it,
+# with its role, and the input box's edit its prompt; that Tab and Shift+Tab visit the
 # controls in reading order; that a typed count replaces the shown one; that Space and Enter
 # press buttons; and that Enter, a double-click and Delete move the models. Every wait is
 # bounded; the program, the X server and the buses are always stopped. Exits 77 (skipped)
@@ -200,6 +200,24 @@ press Return
 wait_for 60 "the list file" test -s "$list_file"
 lines=$(wc -l <"$list_file")
 [ "$lines" -eq 7 ] || fail "the list file has $lines lines, not the 7 typed"
+wait_for 30 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
+
+# --- A long run: the progress window's controls by their names; Alt+C there cancels it.
+tab_to "Number of Random Bots to create" Tab
+press 5 0 0 0 0 0 0 0 Return
+press alt+r
+wait_for 30 "the progress window" visible '^Bot Creation$'
+progress=$(find_visible '^Bot Creation$')
+while IFS='|' read -r role name; do
+  wait_for 10 "the progress window's $role named '$name'" has_object "Bot Creation" "$role" "$name"
+done <<'NAMES'
+progress bar|Progress
+label|Creating Bot:
+push button|Cancel
+NAMES
+wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
+press alt+c
+wait_for 30 "the progress window to close" not_visible '^Bot Creation$'
 wait_for 30 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
 tab_to Close shift+Tab
 press space

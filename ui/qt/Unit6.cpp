@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "ui/logic/accessible_name.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/texts.h"
@@ -62,6 +63,9 @@ TForm6::TForm6(QWidget* parent)
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+  // Read out by the caption of its group, "Progress".
+  ProgressBar1->setAccessibleName(
+      QString::fromUtf8(AccessibleName(layout::kProgressWindow, LayoutOf("ProgressBar1"))));
 
   Label1 = new QLabel(Text("Label1"), GroupBox1);
   Place(*Label1, "Label1");

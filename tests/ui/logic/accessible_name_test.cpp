@@ -47,6 +47,9 @@ TEST(AccessibleNameTest, EveryControlTheUserWorksIsNamedAsASightedUserReadsIt) {
   EXPECT_EQ(AccessibleName(layout::kProgressWindow,
                            layout::Find(layout::kProgressWindow, "SpeedButton1")),
             "Cancel");
+  EXPECT_EQ(AccessibleName(layout::kProgressWindow,
+                           layout::Find(layout::kProgressWindow, "ProgressBar1")),
+            "Progress");
 }
 
 TEST(AccessibleNameTest, TheAcceleratorMarkGoesAndADoubledOneStays) {

@@ -381,8 +381,9 @@ TEST_F(Win32ViewsTest, ButtonsAreSystemPushButtonsAndEveryControlHasItsName) {
       {form5->ListBox4, L"Profiles"},
   };
   EXPECT_EQ(win32::NamesToAnnotate(layout::kMainWindow, form5->Controls()), wanted);
-  // The progress window's one button is named by its caption.
-  EXPECT_TRUE(win32::NamesToAnnotate(layout::kProgressWindow, form6->Controls()).empty());
+  // In the progress window the bar is named by its group's caption; the button names itself.
+  const std::vector<std::pair<HWND, std::wstring>> progress = {{form6->ProgressBar1, L"Progress"}};
+  EXPECT_EQ(win32::NamesToAnnotate(layout::kProgressWindow, form6->Controls()), progress);
 }
 
 TEST_F(Win32ViewsTest, SpaceAndEnterPressAFocusedButtonAndListKeysMoveModels) {
