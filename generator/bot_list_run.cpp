@@ -278,11 +278,13 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
     const BatchStart& start = starts[number % starts.size()];
     for (std::size_t line = 0; line < batch->used; ++line, ++index) {
       if (ShowLine(sink, index, count)) continue;
+      // Taken before the batch is passed on: from then on the drawing may fill its slot
+      // again, and its start with it.
+      UniformRandom redrawn = start.random;
       batch->used = line + 1;
       out.Confirmed();
       out.NoMoreToConfirm();
       drawer.join();
-      UniformRandom redrawn = start.random;
       for (std::size_t again = 0; again <= line; ++again)
         DrawBot(catalogue, profiles, name_count, redrawn);
       random = redrawn;

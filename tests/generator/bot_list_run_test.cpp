@@ -20,6 +20,7 @@
 #include "generator/line_output.h"
 #include "generator/platform.h"
 #include "tests/support/game_installation.h"
+#include "tests/support/one_core.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
@@ -412,6 +413,68 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
           c.close_after_line ? std::min(*c.close_after_line + 1, c.count) : c.count;
       EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(lines));
     }
+  }
+}
+
+// The lines of the first `lines` bots of a run over `settings` as drawing them one after the
+// other from `random` gives them, with `random` left after their draws: what a run must
+// match, however far ahead it draws.
+std::string LinesDrawnInTurn(const RunSettings& settings, const InstallPaths& paths,
+                             const NameList& names, RandomSource& random, std::int32_t lines) {
+  ModelCatalogue catalogue(paths, NativeDirectoryReader(), settings.selected_models);
+  std::string out;
+  for (std::int32_t line = 0; line < lines; ++line) {
+    const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
+    const std::string& profile = settings.profiles[static_cast<std::size_t>(
+        random.RandomIndex(static_cast<std::int32_t>(settings.profiles.size())))];
+    const std::string_view name =
+        names[static_cast<std::size_t>(random.RandomIndex(static_cast<std::int32_t>(names.size())))];
+    AppendBotLine(out, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
+  }
+  return out;
+}
+
+// A cancel cuts the batch it is seen in while the drawing may be batches further on. On one
+// core, with the cancelling thread let last whenever another can run, the drawing goes on at
+// every hand-off the cut makes; the generator must still be where drawing in turn leaves it.
+TEST_F(BotListRunTest, CancelOnOneCoreLeavesTheGeneratorWhereDrawingInTurnDoes) {
+  Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx"});
+  Model("cyborg", {"oni911.pcx", "ps9000.pcx"});
+  Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\n");
+  settings_.selected_models = {"male", "cyborg"};
+  const auto batch = static_cast<std::int32_t>(LineOutput::kBatchLines);
+  settings_.bot_count = 8 * batch;
+  const NameList names = LoadNames(ProgramPath("botnames.dat"));
+  // Lines to close after: early, at and around the edges of batches, deep in the run.
+  const int closes[] = {0, 1, batch - 1, batch, batch + 1, 2 * batch + 7, 3 * batch - 1,
+                        4 * batch, 5 * batch + 3, 6 * batch + 100};
+  for (const int close : closes) {
+    SCOPED_TRACE("closed after line " + std::to_string(close));
+    const std::uint64_t seed = 1000u + static_cast<std::uint64_t>(close);
+    std::string list;
+    std::vector<std::int32_t> next_draws;
+    const bool pinned = testing::RunOnOneCore([&] {
+      sink_ = RecordingSink();
+      sink_.close_after_line = close;
+      sink_.on_pump = [close](int line) {
+        if (line == close + 1) testing::YieldToOtherThreads();
+      };
+      UniformRandom random;
+      random.Seed(seed);
+      Run(random);
+      list = ListFile();
+      for (int i = 0; i < 5; ++i) next_draws.push_back(random.RandomIndex(1000000));
+    });
+    if (!pinned) RecordProperty("one core", "the threads could not be held to one core");
+
+    UniformRandom in_turn;
+    in_turn.Seed(seed);
+    const std::string expected =
+        LinesDrawnInTurn(settings_, paths_, names, in_turn, std::min(close + 1, settings_.bot_count));
+    std::vector<std::int32_t> expected_draws;
+    for (int i = 0; i < 5; ++i) expected_draws.push_back(in_turn.RandomIndex(1000000));
+    EXPECT_TRUE(list == expected) << "the list file differs from the lines drawn in turn";
+    EXPECT_EQ(next_draws, expected_draws);
   }
 }
 
