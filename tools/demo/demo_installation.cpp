@@ -9,8 +9,8 @@
 #include <fstream>
 #include <system_error>
 
-#include "generator/io_error.h"
-#include "generator/platform.h"
+#include "platform/io_error.h"
+#include "platform/platform.h"
 #include "tools/demo/pcx_image.h"
 
 namespace yarrowin::demo {

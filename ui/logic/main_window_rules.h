@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "generator/bot_list_run.h"
-#include "generator/directory_reader.h"
+#include "platform/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
 #include "ui/logic/main_window_sink.h"

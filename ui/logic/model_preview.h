@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/directory_reader.h"
+#include "platform/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/pcx_image.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/directory_reader.h"
+#include "platform/directory_reader.h"
 #include "generator/install_paths.h"
 #include "ui/logic/main_window_rules.h"
 #include "ui/logic/views.h"

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "generator/catalogue.h"
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 #include "generator/pcx_image.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/win32/open_windows.h"
