@@ -80,7 +80,8 @@ namespace {
 
 // Set by a signal handler on whichever thread the signal lands, read by the run's thread.
 std::atomic<int> stop_reason{0};
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only use lock-free atomics");
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only use lock-free atomics");
 
 void OnStopSignal(int signal_number) { stop_reason.store(signal_number); }
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "generator/catalogue.h"
-#include "platform/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
+#include "platform/directory_reader.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace yarrowin {
@@ -30,11 +30,12 @@ class OneDirectory final : public DirectoryReader {
   std::vector<DirEntry> entries_;
 };
 
-// Answers from the input while it lasts, then 0; every answer is brought into range.
-class InputRandom final : public RandomSource {
+// Answers from the input while it lasts, then 0; every answer is brought into range. The skin
+// draw takes any type with RandomIndex.
+class InputRandom {
  public:
   explicit InputRandom(FuzzedDataProvider& input) : input_(input) {}
-  std::int32_t RandomIndex(std::int32_t n) override {
+  std::int32_t RandomIndex(std::int32_t n) {
     return input_.ConsumeIntegralInRange<std::int32_t>(0, n - 1);
   }
 

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "generator/catalogue.h"
-#include "platform/io_error.h"
 #include "generator/line_output.h"
+#include "platform/io_error.h"
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/one_core.h"
@@ -327,25 +327,59 @@ TEST_F(BotListRunTest, CancelAfterLineKLeavesKPlusOneLinesButNeverMoreThanTheCou
   }
 }
 
-// The program's generator behind the bare RandomSource interface, which the run draws from
-// line by line on its own thread.
-class InTurn final : public RandomSource {
- public:
-  explicit InTurn(UniformRandom& random) : random_(random) {}
-  std::int32_t RandomIndex(std::int32_t n) override { return random_.RandomIndex(n); }
-
- private:
-  UniformRandom& random_;
+// What drawing the lines one after the other gives: the lines, how many were drawn, and the
+// text of the failure that ended the drawing, if one did.
+struct DrawnInTurn {
+  std::string lines;
+  std::int32_t count = 0;
+  std::string failure;
 };
 
-// With the program's own generator the lines are drawn on a thread of their own, batches
-// ahead of the progress; that must not show: the same file, the same calls of the sink, the
-// same failure, and the generator where drawing line by line leaves it, for runs that end,
-// are cancelled at and around the edges of the drawing's batches, or fail.
+// The first `lines` lines of a run over `settings`, drawn one after the other from `random`,
+// which is left after their draws: what a run must match, however far ahead it draws.
+DrawnInTurn DrawLinesInTurn(const RunSettings& settings, const InstallPaths& paths,
+                            const NameList& names, RandomSource& random, std::int32_t lines) {
+  ModelCatalogue catalogue(paths, NativeDirectoryReader(), settings.selected_models);
+  DrawnInTurn drawn;
+  try {
+    for (; drawn.count < lines; ++drawn.count) {
+      const ModelAndSkin bot = catalogue.ChooseModelAndSkin(random);
+      const std::string& profile = settings.profiles[static_cast<std::size_t>(
+          random.RandomIndex(static_cast<std::int32_t>(settings.profiles.size())))];
+      const std::string_view name = names[static_cast<std::size_t>(
+          random.RandomIndex(static_cast<std::int32_t>(names.size())))];
+      AppendBotLine(drawn.lines, settings.dll, name, bot.model, bot.skin, settings.source, profile);
+    }
+  } catch (const IoError& error) {
+    drawn.failure = error.what();
+  }
+  return drawn;
+}
+
+// The calls a RecordingSink closed after `close_after_line` gets from a run of `count` lines
+// that shows `shown` of them.
+Strings CallsInTurn(std::int32_t count, std::int32_t shown, std::optional<int> close_after_line) {
+  Strings calls{"BeginProgress " + std::to_string(count)};
+  for (std::int32_t line = 0; line < shown; ++line) {
+    calls.push_back("StepProgress " + std::to_string(line) + " of " + std::to_string(count));
+    const bool open = !close_after_line || line < *close_after_line;
+    calls.push_back(open ? "ProgressOpen yes" : "ProgressOpen no");
+    if (!open) calls.push_back("RestoreMainWindow");
+    calls.push_back("PumpMessages");
+  }
+  calls.push_back("EndProgress");
+  return calls;
+}
+
+// The lines are drawn on a thread of their own, batches ahead of the progress; that must not
+// show: the same file, the same calls of the sink, the same failure, and the generator where
+// drawing line by line leaves it, for runs that end, are cancelled at and around the edges of
+// the drawing's batches, or fail.
 TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
   Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx", "viper_i.pcx", "weapon.pcx"});
   Model("cyborg", {"oni911.pcx", "oni911_i.pcx", "ps9000.pcx"});
   Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\nDelta with a longer name\r\n");
+  const NameList names = LoadNames(ProgramPath("botnames.dat"));
   struct Case {
     std::int32_t count;
     std::optional<int> close_after_line;
@@ -377,30 +411,32 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       std::string failure;
       std::vector<std::int32_t> next_draws;
     };
-    const auto run = [&](bool drawn_ahead) {
-      Program("bots2.txt", kOldList);
-      sink_ = RecordingSink();
-      sink_.close_after_line = c.close_after_line;
-      UniformRandom random;
-      random.Seed(99);
-      InTurn in_turn(random);
-      Outcome outcome;
-      try {
-        if (drawn_ahead) {
-          Run(random);
-        } else {
-          Run(in_turn);
-        }
-      } catch (const IoError& error) {
-        outcome.failure = error.what();
-      }
-      outcome.list = ListFile();
-      outcome.calls = sink_.calls;
-      for (int i = 0; i < 5; ++i) outcome.next_draws.push_back(random.RandomIndex(1000000));
-      return outcome;
-    };
-    const Outcome ahead = run(true);
-    const Outcome in_turn = run(false);
+    Program("bots2.txt", kOldList);
+    sink_ = RecordingSink();
+    sink_.close_after_line = c.close_after_line;
+    UniformRandom random;
+    random.Seed(99);
+    Outcome ahead;
+    try {
+      Run(random);
+    } catch (const IoError& error) {
+      ahead.failure = error.what();
+    }
+    ahead.list = ListFile();
+    ahead.calls = sink_.calls;
+    for (int i = 0; i < 5; ++i) ahead.next_draws.push_back(random.RandomIndex(1000000));
+
+    UniformRandom again;
+    again.Seed(99);
+    const std::int32_t lines =
+        c.close_after_line ? std::min(*c.close_after_line + 1, c.count) : c.count;
+    const DrawnInTurn drawn = DrawLinesInTurn(settings_, paths_, names, again, lines);
+    Outcome in_turn;
+    in_turn.failure = drawn.failure;
+    in_turn.list = drawn.failure.empty() ? drawn.lines : kOldList;
+    in_turn.calls = CallsInTurn(c.count, drawn.count, c.close_after_line);
+    for (int i = 0; i < 5; ++i) in_turn.next_draws.push_back(again.RandomIndex(1000000));
+
     EXPECT_TRUE(ahead.list == in_turn.list) << "the list files differ";
     EXPECT_TRUE(ahead.calls == in_turn.calls) << "the sink was called differently";
     EXPECT_EQ(ahead.failure, in_turn.failure);
@@ -409,29 +445,9 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       EXPECT_FALSE(in_turn.failure.empty());
       EXPECT_EQ(in_turn.list, kOldList);
     } else {
-      const std::int32_t lines =
-          c.close_after_line ? std::min(*c.close_after_line + 1, c.count) : c.count;
       EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(lines));
     }
   }
-}
-
-// The lines of the first `lines` bots of a run over `settings` as drawing them one after the
-// other from `random` gives them, with `random` left after their draws: what a run must
-// match, however far ahead it draws.
-std::string LinesDrawnInTurn(const RunSettings& settings, const InstallPaths& paths,
-                             const NameList& names, RandomSource& random, std::int32_t lines) {
-  ModelCatalogue catalogue(paths, NativeDirectoryReader(), settings.selected_models);
-  std::string out;
-  for (std::int32_t line = 0; line < lines; ++line) {
-    const ModelAndSkin drawn = catalogue.ChooseModelAndSkin(random);
-    const std::string& profile = settings.profiles[static_cast<std::size_t>(
-        random.RandomIndex(static_cast<std::int32_t>(settings.profiles.size())))];
-    const std::string_view name =
-        names[static_cast<std::size_t>(random.RandomIndex(static_cast<std::int32_t>(names.size())))];
-    AppendBotLine(out, settings.dll, name, drawn.model, drawn.skin, settings.source, profile);
-  }
-  return out;
 }
 
 // A cancel cuts the batch it is seen in while the drawing may be batches further on. On one
@@ -446,8 +462,16 @@ TEST_F(BotListRunTest, CancelOnOneCoreLeavesTheGeneratorWhereDrawingInTurnDoes) 
   settings_.bot_count = 8 * batch;
   const NameList names = LoadNames(ProgramPath("botnames.dat"));
   // Lines to close after: early, at and around the edges of batches, deep in the run.
-  const int closes[] = {0, 1, batch - 1, batch, batch + 1, 2 * batch + 7, 3 * batch - 1,
-                        4 * batch, 5 * batch + 3, 6 * batch + 100};
+  const int closes[] = {0,
+                        1,
+                        batch - 1,
+                        batch,
+                        batch + 1,
+                        2 * batch + 7,
+                        3 * batch - 1,
+                        4 * batch,
+                        5 * batch + 3,
+                        6 * batch + 100};
   for (const int close : closes) {
     SCOPED_TRACE("closed after line " + std::to_string(close));
     const std::uint64_t seed = 1000u + static_cast<std::uint64_t>(close);
@@ -470,7 +494,8 @@ TEST_F(BotListRunTest, CancelOnOneCoreLeavesTheGeneratorWhereDrawingInTurnDoes) 
     UniformRandom in_turn;
     in_turn.Seed(seed);
     const std::string expected =
-        LinesDrawnInTurn(settings_, paths_, names, in_turn, std::min(close + 1, settings_.bot_count));
+        DrawLinesInTurn(settings_, paths_, names, in_turn, std::min(close + 1, settings_.bot_count))
+            .lines;
     std::vector<std::int32_t> expected_draws;
     for (int i = 0; i < 5; ++i) expected_draws.push_back(in_turn.RandomIndex(1000000));
     EXPECT_TRUE(list == expected) << "the list file differs from the lines drawn in turn";
@@ -625,7 +650,9 @@ TEST_F(BotListRunTest, FailureInTheMiddleKeepsTheEarlierListFile) {
     int failing_line;  // the line after which the failure is set up
   };
   const Case cases[] = {
-      // cyborg's directory goes after line 2; line 3 draws it.
+      // cyborg's directory is gone before line 3 draws it first. The lines are drawn ahead of
+      // the progress, so it goes before the run: a folder is read when its model is first
+      // drawn, not when the line before it is shown.
       {"model directory removed, list existed", true, 5, 2},
       {"model directory removed, no list before", false, 5, 2},
       // The window fails long after the first megabyte went to disk.
@@ -645,13 +672,9 @@ TEST_F(BotListRunTest, FailureInTheMiddleKeepsTheEarlierListFile) {
       if (line == 1) {
         EXPECT_EQ(ListFile(), c.list_existed ? kOldList : "");
       }
-      if (line != c.failing_line) return;
-      if (remove_model) {
-        fs::remove_all(ModelPath("cyborg"));
-      } else {
-        throw std::runtime_error("window gone");
-      }
+      if (line == c.failing_line && !remove_model) throw std::runtime_error("window gone");
     };
+    if (remove_model) fs::remove_all(ModelPath("cyborg"));
     ScriptedRandom random;
     if (remove_model) {
       random.Push({0, 0, 0, 0, 0, 0, 0, 0});  // two bots of male
