@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <new>
@@ -181,51 +182,94 @@ bool ShowLine(ProgressSink& sink, std::int32_t index, std::int32_t count) {
   return goes_on;
 }
 
-// What the drawing leaves with each batch: the generator before its first line, and the
-// failure that ended the drawing after its lines. A batch's entry is reused only after the
-// batch went through every stage.
+// What the drawing leaves with each batch: where the generator was before its first line,
+// as a state and the lines to draw from it first (a batch that a folder's read split off its
+// predecessor starts within the lines of that one's state), and the failure that ended the
+// drawing after its lines. A batch's entry is reused only after the batch went through every
+// stage.
 struct BatchStart {
   std::unique_ptr<RandomSource> random;
+  std::size_t skip = 0;
   std::exception_ptr failure;
 };
 using BatchStarts = std::array<BatchStart, LineOutput::kBatches>;
 
+// A batch goes on once full or once this long has passed since its first line, so that the
+// progress and the window's events never wait long for lines already drawn.
+constexpr auto kBatchTime = std::chrono::milliseconds(2);
+// How many lines go between looks at the clock, besides the look after each folder's read.
+constexpr std::size_t kClockLines = 1024;
+
+// The output stopped while the drawing waited for a batch to fill.
+struct DrawingStopped {};
+
 // Fills batches with the draws of `count` lines from `engine`, up to a few batches ahead of
-// their confirming, until all are drawn, the drawing fails or the output stops. `Random` is
-// the run's RandomSource, or the program's own generator, whose draws are then inlined.
+// their confirming, until all are drawn, the drawing fails or the output stops. Before a
+// model's folder is read, the lines drawn so far go on, so that a slow read holds none of
+// them back. `Random` is the run's RandomSource, or the program's own generator, whose draws
+// are then inlined.
 template <typename Random>
 void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, std::size_t profiles,
                std::size_t names, BatchStarts& starts, LineOutput& out) {
+  using Clock = std::chrono::steady_clock;
   std::int32_t drawn = 0;
-  for (std::size_t number = 0; drawn < count; ++number) {
-    LineOutput::Batch* batch = out.NextToFill();
-    if (batch == nullptr) return;
-    BatchStart& start = starts[number % starts.size()];
-    start.random->CopyFrom(engine);
-    start.failure = nullptr;
-    const auto lines =
-        static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
-    LineOutput::Drawn* const to = batch->drawn.get();
-    std::size_t used = 0;
-    try {
-      const std::size_t reads = catalogue.reads();
-      while (used < lines) {
-        to[used] = DrawBot(catalogue, profiles, names, engine);
-        ++used;
-        // A line whose draws read a model's directory ends its batch, so that a slow disk
-        // does not hold up the progress and the window's events for a whole batch.
-        if (catalogue.reads() != reads) break;
-      }
-    } catch (...) {
-      start.failure = std::current_exception();
-      batch->used = used;
-      out.Filled();
-      return;
+  std::size_t number = 0;
+  LineOutput::Batch* batch = nullptr;
+  BatchStart* start = nullptr;
+  std::size_t used = 0;
+  std::size_t lines = 0;
+  Clock::time_point first;
+  // Takes the next batch; with `split`, it starts within the lines of the one before.
+  const auto take = [&](bool split) {
+    LineOutput::Batch* next = out.NextToFill();
+    if (next == nullptr) throw DrawingStopped{};
+    BatchStart& next_start = starts[number % starts.size()];
+    if (split) {
+      next_start.random->CopyFrom(*start->random);
+      next_start.skip = start->skip + used;
+    } else {
+      next_start.random->CopyFrom(engine);
+      next_start.skip = 0;
     }
+    next_start.failure = nullptr;
+    ++number;
+    batch = next;
+    start = &next_start;
+    used = 0;
+    lines =
+        static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
+    first = Clock::now();
+  };
+  const auto pass = [&] {
     batch->used = used;
     drawn += static_cast<std::int32_t>(used);
     out.Filled();
+  };
+  catalogue.CallBeforeEachRead([&] {
+    if (used == 0) return;
+    pass();
+    take(true);
+  });
+  try {
+    while (drawn < count) {
+      take(false);
+      std::size_t reads = catalogue.reads();
+      while (used < lines) {
+        batch->drawn[used] = DrawBot(catalogue, profiles, names, engine);
+        ++used;
+        if (catalogue.reads() != reads || used % kClockLines == 0) {
+          reads = catalogue.reads();
+          if (Clock::now() - first >= kBatchTime) break;
+        }
+      }
+      pass();
+    }
+  } catch (const DrawingStopped&) {
+  } catch (...) {
+    start->failure = std::current_exception();
+    pass();
   }
+  catalogue.CallBeforeEachRead(nullptr);
 }
 
 // The lines are drawn on a thread of their own, up to a few batches ahead, while this thread
@@ -266,7 +310,7 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
     }
   } joiner{drawer, out, finished};
   // Once the drawing has ended: the draws of the first `lines` lines after `random` was put
-  // at a batch's start.
+  // at a batch's start state.
   const auto redraw = [&](std::size_t lines) {
     for (std::size_t line = 0; line < lines; ++line)
       DrawBot(catalogue, profiles, name_count, random);
@@ -292,18 +336,19 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
         out.Abandon();
         drawer.join();
         random.CopyFrom(*start.random);
-        redraw(line + 1);
+        redraw(start.skip + line + 1);
         throw;
       }
       if (goes_on) continue;
       // Taken before the batch is passed on: from then on the drawing may fill its slot
       // again, and its start with it.
       random.CopyFrom(*start.random);
+      const std::size_t skip = start.skip;
       batch->used = line + 1;
       out.Confirmed();
       out.NoMoreToConfirm();
       drawer.join();
-      redraw(line + 1);
+      redraw(skip + line + 1);
       finished = true;
       return;
     }

@@ -380,10 +380,18 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
   Model("cyborg", {"oni911.pcx", "oni911_i.pcx", "ps9000.pcx"});
   Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\nDelta with a longer name\r\n");
   const NameList names = LoadNames(ProgramPath("botnames.dat"));
+  // Models of one skin each: every first draw of one reads its folder, and the lines drawn
+  // before each read go on in a batch of their own.
+  Strings many = {"male", "cyborg"};
+  for (int m = 0; m < 60; ++m) {
+    many.push_back("model" + std::to_string(m));
+    Model(many.back(), {"skin.pcx"});
+  }
   struct Case {
     std::int32_t count;
     std::optional<int> close_after_line;
     bool with_missing_model;  // a selected model without a directory: its first draw fails
+    bool many_models = false;
   };
   const std::int32_t batch = static_cast<std::int32_t>(LineOutput::kBatchLines);
   const Case cases[] = {
@@ -391,18 +399,27 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       {1, std::nullopt, false},
       {3 * batch + 5, std::nullopt, false},
       {3 * batch + 5, 0, false},
+      {3 * batch + 5, 1, false},
+      {3 * batch + 5, 3, false},
       {3 * batch + 5, batch - 1, false},
       {3 * batch + 5, batch, false},
       {3 * batch + 5, 2 * batch + 7, false},
       {3 * batch + 5, 3 * batch + 4, false},
       {3 * batch + 5, std::nullopt, true},
+      {3 * batch + 5, std::nullopt, false, true},
+      {3 * batch + 5, 4, false, true},
+      {3 * batch + 5, 37, false, true},
+      {3 * batch + 5, 150, false, true},
+      {3 * batch + 5, 2 * batch, false, true},
+      {3 * batch + 5, std::nullopt, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("count " + std::to_string(c.count) + ", closed after line " +
                  (c.close_after_line ? std::to_string(*c.close_after_line) : "none") +
-                 (c.with_missing_model ? ", a model missing" : ""));
+                 (c.with_missing_model ? ", a model missing" : "") +
+                 (c.many_models ? ", many models" : ""));
     settings_.bot_count = c.count;
-    settings_.selected_models = {"male", "cyborg"};
+    settings_.selected_models = c.many_models ? many : Strings{"male", "cyborg"};
     if (c.with_missing_model) settings_.selected_models.push_back("ghost");
 
     struct Outcome {
