@@ -9,6 +9,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "generator/run_settings.h"
 #include "platform/io_error.h"
 #include "platform/platform.h"
 #include "tools/demo/pcx_image.h"
@@ -362,7 +363,7 @@ void MakeDemoInstallation(const std::string& root) {
   MakeDirectories(program);
   std::string names;
   for (const std::string& name : DemoNames()) names += name + "\r\n";
-  WriteBytes(program / "botnames.dat", names);
+  WriteBytes(program / std::string(kDefaultNamesFileName), names);
 }
 
 }  // namespace yarrowin::demo

@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
-#include "platform/binary_file.h"
 #include "generator/catalogue.h"
+#include "platform/binary_file.h"
 #include "platform/platform.h"
 #include "ui/logic/bot_count.h"
 #include "ui/logic/error_report.h"

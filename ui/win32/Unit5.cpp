@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "platform/ansi_text.h"
 #include "generator/install_paths.h"
+#include "platform/ansi_text.h"
 #include "platform/platform.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/layout.h"
