@@ -205,9 +205,9 @@ struct DrawingStopped {};
 
 // Fills batches with the draws of `count` lines from `engine`, up to a few batches ahead of
 // their confirming, until all are drawn, the drawing fails or the output stops. Before a
-// model's folder is read, the lines drawn so far go on, so that a slow read holds none of
-// them back. `Random` is the run's RandomSource, or the program's own generator, whose draws
-// are then inlined.
+// model's folder is read, the lines drawn so far go on when a batch is free to go on in, so
+// that a slow read does not hold them back. `Random` is the run's RandomSource, or the program's
+// own generator, whose draws are then inlined.
 template <typename Random>
 void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, std::size_t profiles,
                std::size_t names, BatchStarts& starts, LineOutput& out) {
@@ -246,7 +246,10 @@ void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, st
     out.Filled();
   };
   catalogue.CallBeforeEachRead([&] {
-    if (used == 0) return;
+    // With every other batch still on its way the lines wait in this one: the drawing never
+    // waits for a batch at a read, so that many small reads do not make it keep step with
+    // the other threads.
+    if (used == 0 || !out.AnotherToFill()) return;
     pass();
     take(true);
   });
