@@ -254,7 +254,9 @@ void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, st
     take(true);
   });
   try {
-    while (drawn < count) {
+    // `pass` counts the lines drawn, here and before a folder's read.
+    for (;;) {
+      if (drawn >= count) break;
       take(false);
       std::size_t reads = catalogue.reads();
       while (used < lines) {
