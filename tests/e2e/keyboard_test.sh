@@ -215,9 +215,16 @@ progress bar|Progress
 label|Creating Bot:
 push button|Cancel
 NAMES
+# The main window takes no input meanwhile, and says so, though it keeps its look.
+main_is() {
+  dump && awk -F'\t' -v c="$main_caption" -v s="$1" '$1 == c && $4 == c && $3 == s {f = 1}
+    END {exit !f}' "$work/a11y.log"
+}
+main_is disabled || fail "the main window does not say it takes no input during the run"
 wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
 press alt+c
 wait_for 30 "the progress window to close" not_visible '^Bot Creation$'
+wait_for 10 "the main window to say it takes input again" main_is enabled
 wait_for 30 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
 tab_to Close shift+Tab
 press space

@@ -1,5 +1,7 @@
 #include "ui/qt/Unit5.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -42,6 +44,26 @@ QRect Geometry(const layout::Control& c) { return {c.left, c.top, c.width, c.hei
 
 Bevel ToBevel(layout::Bevel bevel) {
   return bevel == layout::Bevel::kLowered ? Bevel::kLowered : Bevel::kLoweredOuterRaisedInner;
+}
+
+// The main window as assistive technology sees it: unavailable while a run turns its input
+// away, although it keeps its look.
+class MainWindowAccessible final : public QAccessibleWidget {
+ public:
+  explicit MainWindowAccessible(TForm5& form) : QAccessibleWidget(&form), form_(form) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (!form_.MainEnabled()) state.disabled = true;
+    return state;
+  }
+
+ private:
+  TForm5& form_;
+};
+
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& /*class_name*/, QObject* object) {
+  auto* form = qobject_cast<TForm5*>(object);
+  return form != nullptr ? new MainWindowAccessible(*form) : nullptr;
 }
 
 // List box rows of a fixed height, as the window's list boxes have.
@@ -163,6 +185,11 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
       dialogs_(&QtDialogs()),
       rules_(std::move(program_path), *this, progress, reader) {
   setObjectName(QStringLiteral("Form5"));
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(MainWindowAccessibleFactory);
+    return true;
+  }();
+  (void)accessible_installed;
   setWindowTitle(ToQt(text::kMainWindowCaption));
   setFont(WindowFont());
   setFixedSize(layout::kMainClientWidth, layout::kMainClientHeight);
@@ -417,6 +444,13 @@ void TForm5::EnableMain(bool enabled) {
     qApp->installEventFilter(this);
   } else {
     qApp->removeEventFilter(this);
+  }
+  // Assistive technology hears that the window became unavailable, or available again.
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent change(this, changed);
+    QAccessible::updateAccessibility(&change);
   }
 }
 
