@@ -102,9 +102,8 @@ void TForm5::Create(HWND owner) {
   // The profiles are fixed; the list only shows them.
   SetItems(ListBox4, kDefaultProfiles);
 
-  const auto font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
   model_tip_ = std::make_unique<win32::ModelTooltip>(
-      Handle(), font, [this](HWND list, int row) -> const ModelPreview* {
+      Handle(), LayoutFont(), [this](HWND list, int row) -> const ModelPreview* {
         const ModelPreview* preview = nullptr;
         rules_.Handle([&] { preview = &rules_.PreviewOf(ItemText(list, row)); });
         return preview;

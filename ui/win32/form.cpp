@@ -66,6 +66,11 @@ HWND Form::ControlNamed(std::string_view name) const {
 }
 
 LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFONT) {
+    font_ = reinterpret_cast<HFONT>(wparam);
+    return 0;
+  }
+  if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(font_);
   if (message == WM_ACTIVATE) {
     // The keyboard goes back to where it was when the window was last active.
     if (LOWORD(wparam) == WA_INACTIVE) {

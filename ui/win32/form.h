@@ -34,6 +34,8 @@ class Form {
   const std::vector<HWND>& Controls() const { return controls_; }
   /// The tooltip control that shows the controls' hints.
   HWND Hints() const { return tooltip_; }
+  /// The regular font of the layout, which the window and its controls draw in.
+  HFONT LayoutFont() const { return fonts_.Regular(); }
 
   /// Registers the window classes of the forms and their controls; once, before any window.
   static void RegisterClasses(HINSTANCE instance);
@@ -75,6 +77,8 @@ class Form {
   HWND window_ = nullptr;
   HWND tooltip_ = nullptr;
   Fonts fonts_;
+  // The font the window was given; the system's window procedure keeps none.
+  HFONT font_ = nullptr;
   std::span<const layout::Control> table_;
   std::vector<HWND> controls_;
   HWND last_focus_ = nullptr;

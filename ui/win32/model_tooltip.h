@@ -50,6 +50,10 @@ class ModelTooltip {
   bool Shown() const { return ::IsWindowVisible(window_) != FALSE; }
   /// The line of text shown.
   const std::wstring& Text() const { return text_; }
+  /// The font the text is drawn in.
+  HFONT Font() const { return font_; }
+  /// The size of the text as drawn.
+  SIZE TextSize() const { return text_size_; }
   /// The picture's size as drawn (zoom applied); 0 x 0 without a picture.
   SIZE PictureSize() const { return {picture_width_ * zoom_, picture_height_ * zoom_}; }
   /// Where the picture is drawn in the popup's client area: centred above the text.

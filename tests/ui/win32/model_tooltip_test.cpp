@@ -18,6 +18,7 @@
 #include "tests/ui/win32/open_windows.h"
 #include "tools/demo/demo_installation.h"
 #include "tools/demo/pcx_image.h"
+#include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
 #include "ui/win32/Unit6.h"
@@ -206,6 +207,31 @@ TEST_F(Win32ModelTooltipTest, ReadOnTheFirstRestAndKeptAfterwards) {
   ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
   EXPECT_EQ(Narrow(Tip().Text()), "male: 2 skins (brute, scout)");
   EXPECT_EQ(Tip().PictureSize().cx, 64);
+}
+
+TEST_F(Win32ModelTooltipTest, DrawsItsTextInTheLayoutFont) {
+  // The form keeps the font it was given, as the tooltip and the controls draw in it.
+  const auto form_font = reinterpret_cast<HFONT>(::SendMessageW(form5->Handle(), WM_GETFONT, 0, 0));
+  EXPECT_EQ(form_font, form5->LayoutFont());
+
+  ASSERT_TRUE(RestOn(form5->ListBox1, "iconsonly"));
+  ASSERT_TRUE(Tip().Shown());
+  ASSERT_NE(Tip().Font(), nullptr);
+  LOGFONTW font{};
+  ASSERT_EQ(::GetObjectW(Tip().Font(), sizeof font, &font), static_cast<int>(sizeof font));
+  EXPECT_EQ(Narrow(font.lfFaceName), layout::kFontFace);
+  EXPECT_EQ(font.lfHeight, -layout::kFontPixels);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+
+  // The text is as wide and high as the layout font spells it, not the system font.
+  HDC dc = ::GetDC(Tip().Handle());
+  const HGDIOBJ old = ::SelectObject(dc, form5->LayoutFont());
+  SIZE want{};
+  ::GetTextExtentPoint32W(dc, Tip().Text().c_str(), static_cast<int>(Tip().Text().size()), &want);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Tip().Handle(), dc);
+  EXPECT_EQ(Tip().TextSize().cx, want.cx);
+  EXPECT_EQ(Tip().TextSize().cy, want.cy);
 }
 
 }  // namespace
