@@ -24,6 +24,11 @@
 
 namespace yarrowin::platform {
 
+// The game reads the list file's bytes as the file system's names are: as they are.
+std::optional<std::string> GameSpelling(std::string_view text) { return std::string(text); }
+
+unsigned AnsiCodePage() { return 0; }
+
 int RunTimeCode(int system_error) {
   switch (system_error) {
     case ENOENT:

@@ -53,14 +53,22 @@ std::vector<std::string> MatchModels(const std::vector<std::string>& names,
 }
 
 int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environment) {
-  for (const std::string& model : ListModels(paths, environment.reader)) {
+  std::vector<std::string> left_out;
+  for (const std::string& model : ListModels(paths, environment.reader, &left_out)) {
     std::size_t usable = 0;
     for (const std::string& file : ListSkins(paths, model, environment.reader)) {
       if (IsAcceptableSkin(file)) ++usable;
     }
-    environment.out << model << ' ' << usable << '\n';
+    // Spelt as the list file spells it, which is what the game and --models go by.
+    environment.out << platform::GameSpelling(model).value_or(model) << ' ' << usable << '\n';
   }
   environment.out << std::flush;
+  for (const std::string& model : left_out) {
+    environment.err << "yarrowin: left out the model folder " << ModelDir(paths, model)
+                    << ": the system's ANSI code page (" << platform::AnsiCodePage()
+                    << ") cannot spell its name, so the game could not load it\n";
+  }
+  environment.err << std::flush;
   return kStatusDone;
 }
 
