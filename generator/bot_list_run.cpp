@@ -1,10 +1,10 @@
 #include "generator/bot_list_run.h"
 
 #include <algorithm>
-#include <optional>
 #include <array>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>

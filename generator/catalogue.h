@@ -35,8 +35,8 @@ std::vector<std::string> DefaultPreselection(const std::vector<std::string>& ava
                                              PathStyle style = kNativeStyle);
 
 /// The .pcx files (any letter case) of a model's directory that are not directories, hidden
-/// or system and whose names the game can read from the list file, sorted without regard to case; throws IoError when the directory cannot be
-/// entered.
+/// or system and whose names the game can read from the list file, sorted without regard to case;
+/// throws IoError when the directory cannot be entered.
 std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
                                    const DirectoryReader& reader);
 

@@ -50,8 +50,8 @@ std::string Narrow(std::wstring_view text, bool* exact) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
   // Strict first, so that a lone half of a pair is noticed; then as well as it goes.
-  int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr,
-                                     0, nullptr, nullptr);
+  int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr, 0,
+                                     nullptr, nullptr);
   DWORD flags = WC_ERR_INVALID_CHARS;
   if (length <= 0) {
     if (exact != nullptr) *exact = false;
@@ -60,8 +60,7 @@ std::string Narrow(std::wstring_view text, bool* exact) {
     if (length <= 0) return {};
   }
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  ::WideCharToMultiByte(CP_UTF8, flags, text.data(), size, narrow.data(), length, nullptr,
-                        nullptr);
+  ::WideCharToMultiByte(CP_UTF8, flags, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
 }
 
@@ -78,8 +77,8 @@ std::optional<std::string> GameSpelling(std::string_view text) {
   const int size = static_cast<int>(wide.size());
   // No best fit: "é" written as "e" under a code page without it names another folder.
   BOOL defaulted = FALSE;
-  const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size,
-                                           nullptr, 0, nullptr, &defaulted);
+  const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                           0, nullptr, &defaulted);
   if (length <= 0 || defaulted) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(length), '\0');
   ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, bytes.data(), length,

@@ -502,7 +502,8 @@ case_arrows() {
   wait_until 10 "the selection after >>" "$all" lines_of ListBox2
   click_at "$main_caption" "${id[SpeedButton7]}"
   wait_until 10 "the selection after <<" "" lines_of ListBox2
-  click_row ListBox1 0
+  # Low in the first row, so that the tooltip below the pointer reaches down over ">".
+  click_at "$main_caption" "${id[ListBox1]}" 20 12
   wait_until 10 "the highlighted available model" 0 cursel ListBox1
   # The pointer rests on the first entry until its tooltip shows, which lies over ">"; the
   # click on ">" goes through the tooltip to the button.
