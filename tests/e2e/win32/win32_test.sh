@@ -8,6 +8,8 @@
 #   cancel             a long run cancelled with Alt+C: k+1 complete lines; closing the main
 #                      window during the run is refused
 #   notices            the three notices with their exact texts, two of them in turn
+#   any_folder         the game in a folder of Cyrillic, CJK and an emoji: lists, a notice,
+#                      a run with a Latin-1 model in the code page's bytes
 #   model_dir_removed  a selected model's directory goes after start-up: "File not found."
 #   prompts            both file-name prompts: warnings, OK and Cancel, the names used by a run
 #   arrows             the four arrow buttons clicked with the mouse; the run uses the selection
@@ -359,6 +361,36 @@ case_notices() {
   [ ! -e "$list_file" ] || fail "a refused run wrote a list file"
   # A refused run shows no progress window: its counter never moved.
   expect "the counter" "0 of 0" probe text "any:$progress_caption" "${id[Progress.Label2]}"
+  end_program
+}
+
+case_any_folder() {
+  # Cyrillic, CJK and an emoji in the game's folder, under code page 1252: the lists fill, a
+  # notice shows the folder as it is, a run writes its list with the Latin-1 model's bytes in
+  # the code page and without the Cyrillic model, which the game could not load.
+  game="$work/Игры ゲーム 🎮/Game"
+  tool_dir="$game/Tool"
+  players="$game/baseq2/players"
+  list_file="$tool_dir/bots2.txt"
+  make_installation
+  mkdir -p "$players/été" "$players/Бот"
+  printf 'fixture image\n' >"$players/été/peau.pcx"
+  printf 'fixture image\n' >"$players/Бот/кожа.pcx"
+  mv "$tool_dir/botnames.dat" "$tool_dir/names.later"
+  start_program
+  click_at "$main_caption" "${id[SpeedButton8]}"
+  wait_until 10 "the selected models" "$(printf 'cyborg\nfemale\nmale\nogre\nété')" lines_of ListBox2
+  keys "$main_pattern" alt+r
+  expect_box "ERROR: Could not load Bot names list!"$'\r\r'"$(lowered_program_dir)\\botnames.dat does not exist"
+  mv "$tool_dir/names.later" "$tool_dir/botnames.dat"
+  probe settext "$main_caption" "${id[SpinEdit1]}" 400
+  keys "$main_pattern" alt+r
+  wait_for 60 "the list file" test -e "$list_file"
+  wait_run_end
+  local usable=("male/brick" "cyborg/Gear" "ogre/club" $'\xe9t\xe9/peau')
+  check_list "$list_file" 400 default_names usable
+  # Four usable models in 400 bots: one that never comes up is left out (chance: 10^-49).
+  [ "$seen_models" -eq 4 ] || fail "only $seen_models of the four usable models came up"
   end_program
 }
 
