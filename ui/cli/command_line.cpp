@@ -3,6 +3,7 @@
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <string>
 
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
@@ -53,6 +54,10 @@ std::vector<std::string> MatchModels(const std::vector<std::string>& names,
 }
 
 int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environment) {
+  // The lines go out in large pieces: a console or a device takes each write on its own, and
+  // a write a line made a long list take twice as long there as into a file.
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::string lines;
   std::vector<std::string> left_out;
   for (const std::string& model : ListModels(paths, environment.reader, &left_out)) {
     std::size_t usable = 0;
@@ -60,9 +65,16 @@ int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environme
       if (IsAcceptableSkin(file)) ++usable;
     }
     // Spelt as the list file spells it, which is what the game and --models go by.
-    environment.out << platform::GameSpelling(model).value_or(model) << ' ' << usable << '\n';
+    lines += platform::GameSpelling(model).value_or(model);
+    lines += ' ';
+    lines += std::to_string(usable);
+    lines += '\n';
+    if (lines.size() >= kPiece) {
+      environment.out << lines;
+      lines.clear();
+    }
   }
-  environment.out << std::flush;
+  environment.out << lines << std::flush;
   for (const std::string& model : left_out) {
     environment.err << "yarrowin: left out the model folder " << ModelDir(paths, model)
                     << ": the system's ANSI code page (" << platform::AnsiCodePage()
