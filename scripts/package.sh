@@ -5,8 +5,8 @@
 #
 #   yarrowin-<version>-win64.zip            yarrowin.exe (static, mingw-w64 release build),
 #                                           botnames.dat and README.txt, with CR LF line ends
-#   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its windows module
-#                                           libyarrowin-windows.so (release build, Qt from
+#   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its Qt module
+#                                           libyarrowin-qt.so (release build, Qt from
 #                                           the system), botnames.dat and README.txt
 #
 # The files stand at the top of the archive: a player unpacks them into a folder of its own
@@ -58,7 +58,7 @@ for target in "${targets[@]}"; do
       readme yarrowin / module >"$dir/README.txt"
       archive="$PWD/$out/yarrowin-$version-linux-x86_64.tar.gz"
       rm -f "$archive"
-      (cd "$dir" && cmake -E tar czf "$archive" yarrowin libyarrowin-windows.so botnames.dat \
+      (cd "$dir" && cmake -E tar czf "$archive" yarrowin libyarrowin-qt.so botnames.dat \
         README.txt)
       ;;
     *)
