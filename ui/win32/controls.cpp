@@ -229,8 +229,8 @@ HWND CreateControl(const Control& control, HWND parent, int id) {
     case Kind::kLabel:
       return Create(L"STATIC", control, SS_LEFT | SS_NOPREFIX, 0, parent, id);
     case Kind::kSpinEdit:
-      return Create(kSpinEditClass, control, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, parent,
-                    id);
+      // The border is its edit's, as on the other edits.
+      return Create(kSpinEditClass, control, WS_TABSTOP | WS_CLIPCHILDREN, 0, parent, id);
     case Kind::kSpeedButton:
       return Create(kSpeedButtonClass, control, 0, 0, parent, id);
     case Kind::kListBox:

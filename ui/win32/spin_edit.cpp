@@ -46,22 +46,39 @@ void MirrorText(HWND spin_edit) {
   ::DefWindowProcW(spin_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+// The edit fills the whole spin edit with the border, text place and margins of every other
+// edit of the windows; the buttons stand inside its border at the right, above it, and the
+// text keeps clear of them.
 void CreateParts(HWND spin_edit) {
   RECT client{};
   ::GetClientRect(spin_edit, &client);
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const std::wstring text = WindowText(spin_edit);
-  HWND edit =
-      ::CreateWindowExW(0, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL,
-                        0, 0, client.right - kButtonsWidth, client.bottom, spin_edit,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
+  HWND edit = ::CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL, 0, 0, client.right,
+      client.bottom, spin_edit, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance,
+      nullptr);
   ::SetWindowSubclass(edit, EditProc, kSubclassId, 0);
+  RECT inside{};
+  ::GetClientRect(edit, &inside);
+  ::MapWindowPoints(edit, spin_edit, reinterpret_cast<POINT*>(&inside), 2);
   HWND buttons = ::CreateWindowExW(
-      0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, client.right - kButtonsWidth, 0,
-      kButtonsWidth, client.bottom, spin_edit,
+      0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, inside.right - kButtonsWidth, inside.top,
+      kButtonsWidth, inside.bottom - inside.top, spin_edit,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonsId)), instance, nullptr);
+  ::SetWindowPos(buttons, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ::SendMessageW(buttons, UDM_SETRANGE32, static_cast<WPARAM>(-kButtonsRange), kButtonsRange);
   ::SendMessageW(buttons, UDM_SETPOS32, 0, 0);
+}
+
+// A new font gives the edit the margins of that font, as every edit has; the right one then
+// makes room for the buttons.
+void KeepTextClearOfButtons(HWND spin_edit) {
+  HWND edit = SpinEditBox(spin_edit);
+  const auto margins = static_cast<DWORD>(::SendMessageW(edit, EM_GETMARGINS, 0, 0));
+  ::SendMessageW(edit, EM_SETMARGINS, EC_RIGHTMARGIN,
+                 MAKELPARAM(0, HIWORD(margins) + kButtonsWidth));
 }
 
 LRESULT CALLBACK SpinEditProc(HWND spin_edit, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -87,6 +104,7 @@ LRESULT CALLBACK SpinEditProc(HWND spin_edit, UINT message, WPARAM wparam, LPARA
     }
     case WM_SETFONT:
       ::SendMessageW(SpinEditBox(spin_edit), WM_SETFONT, wparam, lparam);
+      KeepTextClearOfButtons(spin_edit);
       return 0;
     case WM_GETFONT:
       return ::SendMessageW(SpinEditBox(spin_edit), WM_GETFONT, 0, 0);

@@ -29,18 +29,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../../scripts/wine_session.sh
 source "$here/../../../scripts/wine_session.sh"
 
-work=$(mktemp -d /tmp/yarrowin-wine-any.XXXXXX)
-cleanup() {
-  local rc=$?
-  end_wine_session
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../case_fail.sh"
+# shellcheck source=tests/e2e/prelude.sh
+source "$here/../prelude.sh" wine-any
+on_exit() { end_wine_session; }
 unset DISPLAY WAYLAND_DISPLAY
 
 # install <game folder>: the program in <game>/Yarrowin with three names, and three models
