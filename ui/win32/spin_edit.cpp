@@ -54,11 +54,11 @@ void CreateParts(HWND spin_edit) {
   ::GetClientRect(spin_edit, &client);
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const std::wstring text = WindowText(spin_edit);
-  HWND edit = ::CreateWindowExW(
-      WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
-      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL, 0, 0, client.right,
-      client.bottom, spin_edit, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance,
-      nullptr);
+  HWND edit =
+      ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+                        WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL, 0, 0,
+                        client.right, client.bottom, spin_edit,
+                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
   ::SetWindowSubclass(edit, EditProc, kSubclassId, 0);
   RECT inside{};
   ::GetClientRect(edit, &inside);
@@ -67,7 +67,9 @@ void CreateParts(HWND spin_edit) {
       0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, inside.right - kButtonsWidth, inside.top,
       kButtonsWidth, inside.bottom - inside.top, spin_edit,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonsId)), instance, nullptr);
-  ::SetWindowPos(buttons, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Above the edit, and at the size asked for: the buttons widen themselves as they are made.
+  ::SetWindowPos(buttons, HWND_TOP, inside.right - kButtonsWidth, inside.top, kButtonsWidth,
+                 inside.bottom - inside.top, SWP_NOACTIVATE);
   ::SendMessageW(buttons, UDM_SETRANGE32, static_cast<WPARAM>(-kButtonsRange), kButtonsRange);
   ::SendMessageW(buttons, UDM_SETPOS32, 0, 0);
 }

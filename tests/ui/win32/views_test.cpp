@@ -340,6 +340,60 @@ TEST_F(Win32ViewsTest, SpeedButtonsNeverTakeTheKeyboard) {
   EXPECT_EQ(form5->Rules().SelectedModels().size(), 2u);
 }
 
+TEST_F(Win32ViewsTest, SpinEditLooksLikeTheOtherEdits) {
+  HWND spin = win32::SpinEditBox(form5->SpinEdit1);
+  HWND edit = form5->Edit1;
+  // Enabled, as the spin edit is: a disabled edit draws its border in another colour.
+  ::EnableWindow(edit, TRUE);
+  ::UpdateWindow(form5->Handle());
+  ::RedrawWindow(spin, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  ::RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+
+  // The same border: as wide, and drawn in the same colours from the outside in.
+  struct Look {
+    RECT window;  // the window's rectangle on the screen
+    RECT client;  // its client area on the screen
+    RECT text;    // where the text goes, on the screen
+    DWORD margins;
+    COLORREF border[3];
+  };
+  const auto look_of = [](HWND window) {
+    Look look{};
+    ::GetWindowRect(window, &look.window);
+    ::GetClientRect(window, &look.client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&look.client), 2);
+    ::SendMessageW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&look.text));
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&look.text), 2);
+    look.margins = static_cast<DWORD>(::SendMessageW(window, EM_GETMARGINS, 0, 0));
+    HDC dc = ::GetWindowDC(window);
+    const int middle = (look.window.bottom - look.window.top) / 2;
+    for (int x = 0; x < 3; ++x) look.border[x] = ::GetPixel(dc, x, middle);
+    ::ReleaseDC(window, dc);
+    return look;
+  };
+  const Look got = look_of(spin);
+  const Look want = look_of(edit);
+  EXPECT_EQ(got.client.left - got.window.left, want.client.left - want.window.left);
+  EXPECT_EQ(got.client.top - got.window.top, want.client.top - want.window.top);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(got.border[x], want.border[x]) << "column " << x;
+  // The text the same way from the border: the same margin before the first digit, and
+  // centred in height as the other edits' (the spin edit is one pixel higher).
+  EXPECT_EQ(LOWORD(got.margins), LOWORD(want.margins));
+  EXPECT_EQ(got.text.left - got.window.left, want.text.left - want.window.left);
+  const int got_top = got.text.top - got.window.top;
+  const int want_top = want.text.top - want.window.top;
+  EXPECT_LE(std::abs(got_top - want_top), 1) << got_top << " against " << want_top;
+
+  // The buttons lie inside the border, and the text stops before them.
+  RECT buttons{};
+  ::GetWindowRect(win32::SpinButtons(form5->SpinEdit1), &buttons);
+  EXPECT_GE(buttons.left, got.client.left);
+  EXPECT_EQ(buttons.right, got.client.right);
+  EXPECT_EQ(buttons.top, got.client.top);
+  EXPECT_EQ(buttons.bottom, got.client.bottom);
+  EXPECT_LE(got.text.right, buttons.left);
+}
+
 TEST_F(Win32ViewsTest, SpinEditStepsByTenAndKeepsAnyTypedText) {
   HWND spin = form5->SpinEdit1;
   HWND edit = win32::SpinEditBox(spin);
