@@ -21,9 +21,9 @@ extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, c
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
 
-  yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr));
   yarrowin::ui::TForm6 Form6;
-  Form5.SetProgressWindow(&Form6);
+  yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr),
+                             Form6);
 
   // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run
   // sees it after its line, and the window rules end the program the same way.
