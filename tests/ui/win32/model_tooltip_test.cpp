@@ -234,5 +234,21 @@ TEST_F(Win32ModelTooltipTest, DrawsItsTextInTheLayoutFont) {
   EXPECT_EQ(Tip().TextSize().cy, want.cy);
 }
 
+TEST_F(Win32ModelTooltipTest, FollowsTheScaleOfTheScreenInWholePixels) {
+  // The main window moves to a screen of 150 %.
+  RECT suggested{0, 0, 900, 600};
+  ::SendMessageW(form5->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
+  ASSERT_TRUE(Tip().Shown());
+  // The 32-pixel icon, twice enlarged at 100 %, in blocks of 3 x 3 pixels now.
+  EXPECT_EQ(Tip().PictureSize().cx, 96);
+  EXPECT_EQ(Tip().PictureSize().cy, 96);
+  EXPECT_EQ(Tip().PictureOrigin().y, 6);
+  LOGFONTW font{};
+  ASSERT_EQ(::GetObjectW(Tip().Font(), sizeof font, &font), static_cast<int>(sizeof font));
+  EXPECT_EQ(font.lfHeight, -::MulDiv(layout::kFontPixels, 144, 96));
+}
+
 }  // namespace
 }  // namespace yarrowin::ui

@@ -258,6 +258,56 @@ TEST_F(Win32ViewsTest, MainWindowIsBuiltFromItsLayoutTable) {
                                layout::IndexOf(layout::kMainWindow, "SpeedButton5")));
 }
 
+TEST_F(Win32ViewsTest, MainWindowIsBuiltAgainForAScreenOfAnotherScale) {
+  // The window moves to a screen of 150 %: the system says so, and where the window goes.
+  constexpr int kDpi = 144;
+  const auto scaled = [](int value) { return ::MulDiv(value, kDpi, 96); };
+  RECT suggested{10, 20, 10 + scaled(layout::kMainClientWidth),
+                 20 + scaled(layout::kMainClientHeight)};
+  HWND main = form5->Handle();
+  ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form5->Dpi(), kDpi);
+  RECT client{};
+  ::GetClientRect(main, &client);
+  EXPECT_NEAR(client.right, scaled(layout::kMainClientWidth), 1);
+  EXPECT_NEAR(client.bottom, scaled(layout::kMainClientHeight), 1);
+  RECT frame{};
+  ::GetWindowRect(main, &frame);
+  EXPECT_EQ(frame.left, 10);
+  EXPECT_EQ(frame.top, 20);
+  for (std::size_t i = 0; i < layout::kMainWindow.size(); ++i) {
+    const layout::Control& control = layout::kMainWindow[i];
+    SCOPED_TRACE(std::string(control.name));
+    HWND found = FindById(main, layout::kMainWindowFirstId + static_cast<int>(i));
+    ASSERT_NE(found, nullptr);
+    const RECT rect = RectIn(found, ::GetParent(found));
+    EXPECT_NEAR(rect.left, scaled(control.left), 1);
+    EXPECT_NEAR(rect.top, scaled(control.top), 1);
+    EXPECT_NEAR(rect.bottom - rect.top, scaled(control.height), 1);
+    if (control.kind == layout::Kind::kLabel) {
+      EXPECT_GE(rect.right - rect.left, scaled(control.width) - 1);
+    } else {
+      EXPECT_NEAR(rect.right - rect.left, scaled(control.width), 1);
+    }
+    if (control.kind != layout::Kind::kProgressBar) {
+      EXPECT_EQ(FontOf(found).lfHeight, -scaled(layout::kFontPixels));
+    }
+    if (control.kind == layout::Kind::kListBox) {
+      EXPECT_EQ(::SendMessageW(found, LB_GETITEMHEIGHT, 0, 0), scaled(layout::kListItemHeight));
+    }
+  }
+  // The spin edit's buttons, and the model tooltip's font, at the new scale too.
+  RECT buttons{};
+  ::GetWindowRect(win32::SpinButtons(form5->SpinEdit1), &buttons);
+  EXPECT_EQ(buttons.right - buttons.left, scaled(15));
+  EXPECT_EQ(form5->ModelTip().Font(), form5->LayoutFont());
+
+  // And back on a screen of 100 %: the table's own values.
+  ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  ExpectLayout(main, layout::kMainWindow, layout::kMainWindowFirstId, "main");
+}
+
 TEST_F(Win32ViewsTest, ProgressWindowIsBuiltFromItsLayoutTableAndStaysOnTop) {
   HWND progress = form6->Handle();
   EXPECT_EQ(Narrow(TextOf(progress)), text::kProgressWindowCaption);
