@@ -56,7 +56,7 @@ std::vector<std::string> MatchModels(const std::vector<std::string>& names,
 int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environment) {
   // The lines go out in large pieces: a console or a device takes each write on its own, and
   // a write a line made a long list take twice as long there as into a file.
-  constexpr std::size_t kPiece = 64 * 1024;
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
   std::string lines;
   std::vector<std::string> left_out;
   for (const std::string& model : ListModels(paths, environment.reader, &left_out)) {
