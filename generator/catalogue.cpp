@@ -21,11 +21,18 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
          EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// Sorts by name without regard to case and keeps the first of names equal that way.
+// Names equal without regard to case come byte-wise smallest first ("BRUTE", "Brute",
+// "brute"): the directory's own order, which differs from copy to copy of one installation,
+// then decides nothing.
+bool SortsBefore(const std::string& a, const std::string& b) {
+  const int order = CompareNoCase(a, b);
+  return order != 0 ? order < 0 : a < b;
+}
+
+// Sorts by name without regard to case and keeps the byte-wise smallest of names equal that
+// way.
 void SortUniqueNoCase(std::vector<std::string>& names) {
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareNoCase(a, b) < 0;
-  });
+  std::sort(names.begin(), names.end(), SortsBefore);
   names.erase(std::unique(names.begin(), names.end(), EqualNoCase), names.end());
 }
 
@@ -88,9 +95,7 @@ std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view m
     if (!platform::GameSpelling(entry.name)) continue;
     skins.push_back(std::move(entry.name));
   }
-  std::stable_sort(skins.begin(), skins.end(), [](const std::string& a, const std::string& b) {
-    return CompareNoCase(a, b) < 0;
-  });
+  std::sort(skins.begin(), skins.end(), SortsBefore);
   return skins;
 }
 

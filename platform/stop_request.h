@@ -12,7 +12,8 @@ namespace platform {
 
 /// Makes an interrupt, a termination request or a hang-up (SIGINT, SIGTERM, SIGHUP; on Windows
 /// the console's Ctrl+C, Ctrl+Break and close) ask for a stop instead of ending the process
-/// at once, so a run under way can leave the earlier list file as it was.
+/// at once, so a run under way can leave the earlier list file as it was. On POSIX a file size
+/// limit reached (SIGXFSZ) becomes a failed write, as a full disk is.
 void CatchStopSignals();
 /// Asks the run under way, and the program, to stop; `reason` is the signal number (or
 /// another code above 0). Safe to call from a signal handler or another thread.

@@ -108,6 +108,65 @@ run_shared_cases() {
   expect_status 0
   ! cmp -s "$work/seed42" "$tool_dir/third.txt" || fail 'another seed gave the same file'
 
+  case_name='the files beside the list stay'
+  # Names a person may give a file beside the list, and names close to the program's own new
+  # files: a run must leave every one of them. The one file of the program's own kind of
+  # name, which no writer holds, goes.
+  local near_misses=(.bots2.txt.backup .bots2.txt.mynote .bots2.txt.OLD001 .bots2.txt.a1b2c3
+    .bots2.txt.a1b2c.yarrowin-tmp .bots2.txt.a1b2c3d.yarrowin-tmp .bots2.txt.a1-2c3.yarrowin-tmp
+    .bots2.txt.a1b2c3.yarrowin-tm .bots2.txt.a1b2c3.yarrowin-tmp.bak
+    .bots2.txt.a1b2c3.YARROWIN-TMP bots2.txt.a1b2c3.yarrowin-tmp .bots.txt.a1b2c3.yarrowin-tmp)
+  local near
+  for near in "${near_misses[@]}"; do printf 'keep %s' "$near" >"$tool_dir/$near"; done
+  printf 'half a list' >"$tool_dir/.bots2.txt.k1ll3d.yarrowin-tmp"
+  yarrowin --create --count 3
+  expect_status 0
+  for near in "${near_misses[@]}"; do
+    [ "$(cat "$tool_dir/$near" 2>/dev/null)" = "keep $near" ] || fail "the run took $near"
+  done
+  [ ! -e "$tool_dir/.bots2.txt.k1ll3d.yarrowin-tmp" ] || fail 'a killed run'"'"'s new file stayed'
+  for near in "${near_misses[@]}"; do rm -f "$tool_dir/$near"; done
+  printf 'old list\r\n' >"$list_file"
+
+  case_name='names equal but for case, in two folder orders'
+  # Two copies of one installation whose model folders and skins differ only in case, made in
+  # opposite orders. tmpfs lists a folder newest first, so there the two list them in
+  # opposite orders; elsewhere the orders may agree and the case shows less.
+  order_root=$work/orders
+  if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] && [ -w /dev/shm ]; then
+    order_root=$(mktemp -d /dev/shm/yarrowin-orders.XXXXXX)
+  fi
+  local copy name skin
+  for copy in first second; do
+    mkdir -p "$order_root/$copy/baseq2/players" "$order_root/$copy/tool"
+    local names=(male Male MALE) skins=(brute.pcx Brute.pcx BRUTE.pcx a.pcx)
+    if [ "$copy" = second ]; then names=(MALE Male male) skins=(a.pcx BRUTE.pcx Brute.pcx brute.pcx); fi
+    for name in "${names[@]}"; do
+      mkdir "$order_root/$copy/baseq2/players/$name"
+      for skin in "${skins[@]}"; do
+        [ "$name" = MALE ] || [ "$skin" != a.pcx ] || continue
+        printf 'PCX' >"$order_root/$copy/baseq2/players/$name/$skin"
+      done
+    done
+    printf 'Alpha\r\nBravo\r\n' >"$order_root/$copy/tool/botnames.dat"
+    cp "$tool_dir"/yarrowin* "$order_root/$copy/tool/"
+  done
+  local home_dir=$tool_dir
+  for copy in first second; do
+    tool_dir=$order_root/$copy/tool
+    yarrowin --list-models
+    expect_status 0
+    expect_out 'MALE 4'
+    yarrowin --create --all-models --count 400 --seed 9
+    expect_status 0
+    cp "$tool_dir/bots2.txt" "$work/order-$copy"
+  done
+  tool_dir=$home_dir
+  cmp -s "$work/order-first" "$work/order-second" || fail 'two folder orders gave two files'
+  [ "$(cut -d'"' -f6 "$work/order-first" | sort -u | tr '\n' ' ')" = \
+    'MALE/BRUTE MALE/Brute MALE/a MALE/brute ' ] || fail 'the skins are not those of MALE'
+  rm -rf "$order_root"
+
   case_name='usage errors'
   for args in '--bogus' '--create --count many' '--create extra' '--count 5' \
     '--create --models male --all-models' '--list-models --create'; do

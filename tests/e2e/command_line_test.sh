@@ -4,9 +4,11 @@
 #   command_line_test.sh <program>
 #
 # Runs every option of --create, --list-models, --help and --version, the three notices, a
-# failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, and the start
-# without a display. Every run has no display, no session bus and a window system platform
-# that would abort at once if the program loaded it. Every wait is bounded.
+# failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, faults from outside
+# (a names file that grows while read, a file size limit, no thread to be had, a link started
+# both ways, a folder that may not be written), and the start without a display or with one
+# that cannot be reached. Every run has no display, no session bus and a window system
+# platform that would abort at once if the program loaded it. Every wait is bounded.
 set -euo pipefail
 
 program=${1:?usage: command_line_test.sh <program>}
@@ -21,6 +23,8 @@ bg_pid=''
 
 on_exit() {
   if [ -n "$bg_pid" ]; then kill -KILL "$bg_pid" 2>/dev/null || true; fi
+  # The folder-order case may work in a tmpfs folder outside $work.
+  if [ -n "${order_root:-}" ]; then rm -rf "$order_root"; fi
 }
 
 # shellcheck source=tests/e2e/command_line_cases.sh
@@ -82,6 +86,117 @@ stop_during_run INT
 case_name='TERM'
 stop_during_run TERM
 
+# --- Another program appends to the names file while the run reads it: the run takes what
+# the file held when it was opened and goes on, however long the appending lasts.
+case_name='names file growing while read'
+growing=$tool_dir/growing.dat
+head -c 50000000 < <(yes Only) >"$growing"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+  "$tool_dir/yarrowin" --create --count 2000 --names growing.dat --list grown \
+  >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+# The appending starts once the program has the file open, so all of it comes after.
+for _ in $(seq 1 1000); do
+  if find "/proc/$bg_pid/fd" -lname "$growing" 2>/dev/null | grep -q .; then break; fi
+  kill -0 "$bg_pid" 2>/dev/null || break
+  sleep 0.002
+done
+head -c 100000000 < <(yes Late) >>"$growing"
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 0
+[ "$(wc -l <"$tool_dir/grown.txt")" -eq 2000 ] || fail 'the run did not write its 2000 bots'
+! grep -q '"Late"' "$tool_dir/grown.txt" || fail 'names appended after the file was opened were read'
+rm -f "$growing" "$tool_dir/grown.txt"
+
+# --- A file size limit reached (ulimit -f) ends the run as a full disk does, with its text.
+case_name='file size limit'
+printf 'old list\r\n' >"$list_file"
+status=0
+(
+  ulimit -f 100
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+    "$tool_dir/yarrowin" --create --count 1000000 >"$work/out" 2>"$work/err" </dev/null
+) || status=$?
+expect_status 2
+expect_err 'Disk full.'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'the run at the size limit changed the list file'
+expect_no_temp
+
+# --- A thread that cannot be started (too little memory; here too few processes allowed to
+# an unprivileged user) is told with the memory text.
+case_name='no thread to be had'
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  threads_dir=$work/threads
+  mkdir -p "$threads_dir/game/tool"
+  cp -r "$game/baseq2" "$threads_dir/game/"
+  cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$threads_dir/game/tool/"
+  chmod -R a+rwX "$threads_dir"
+  chmod a+x "$work"
+  status=0
+  (
+    ulimit -u 2
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+      timeout 120 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
+  ) || status=$?
+  expect_status 2
+  expect_err 'Not enough memory to create the bot list.'
+  [ ! -e "$threads_dir/game/tool/bots2.txt" ] || fail 'a list was written without its threads'
+else
+  echo "note: not root or no setpriv; the case without threads is left out"
+fi
+
+# --- A link to the program in another game's folder is that game's program, whether it is
+# started by its path or found through PATH.
+case_name='a link, started both ways'
+mkdir -p "$work/linked/baseq2/players/Linked" "$work/linked/tool" "$work/elsewhere"
+printf 'PCX' >"$work/linked/baseq2/players/Linked/skin.pcx"
+ln -s "$tool_dir/yarrowin" "$work/linked/tool/yarrowin"
+for started in "$work/linked/tool/yarrowin" yarrowin; do
+  status=0
+  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
+    PATH="$work/linked/tool:$PATH" timeout 60 "$started" --list-models) \
+    >"$work/out" 2>"$work/err" </dev/null || status=$?
+  expect_status 0
+  expect_out 'Linked 1'
+done
+
+# --- A list file the user may write in a folder the user may not: written in place.
+case_name='writable list in a folder that is not'
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  locked_dir=$work/locked
+  mkdir -p "$locked_dir/game/tool"
+  cp -r "$game/baseq2" "$locked_dir/game/"
+  cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$locked_dir/game/tool/"
+  printf 'old list\r\n' >"$locked_dir/game/tool/bots2.txt"
+  chmod -R a+rX "$locked_dir"
+  chmod 666 "$locked_dir/game/tool/bots2.txt"
+  chmod 555 "$locked_dir/game/tool"
+  chmod a+x "$work"
+  as_nobody() {
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+      setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "$locked_dir/game/tool/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  }
+  as_nobody --create --count 3
+  expect_status 0
+  expect_err ''
+  [ "$(wc -l <"$locked_dir/game/tool/bots2.txt")" -eq 3 ] || fail 'the list was not written in place'
+  expect_bot_lines "$locked_dir/game/tool/bots2.txt"
+  [ "$(stat -c %U:%a "$locked_dir/game/tool/bots2.txt")" = root:666 ] || fail 'the list changed owner or mode'
+  # A list that is not there yet cannot be made in that folder.
+  as_nobody --create --count 3 --list other
+  expect_status 2
+  expect_err 'File access denied.'
+  [ ! -e "$locked_dir/game/tool/other.txt" ] || fail 'a list was made in a folder that may not be written'
+  chmod 755 "$locked_dir/game/tool"
+else
+  echo "note: not root or no setpriv; the case of the folder that may not be written is left out"
+fi
+
 case_name='no display'
 status=0
 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS \
@@ -89,6 +204,26 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS
 expect_status 1
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the no-display message is not one line'
 grep -q -- '--create' "$work/err" || fail 'the no-display message does not name --create'
+expect_out ''
+
+# A DISPLAY that names no server that answers (one left over from an old ssh -X) is told like
+# a missing one, not with the window toolkit's abort.
+case_name='unreachable display'
+display=''
+for number in $(seq 1999 -1 1900); do
+  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
+    display=:$number
+    break
+  fi
+done
+[ -n "$display" ] || fail 'every display number from :1900 to :1999 is taken'
+status=0
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$display" \
+  timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" </dev/null || status=$?
+expect_status 1
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the unreachable-display message is not one line'
+grep -q -- "$display" "$work/err" || fail 'the unreachable-display message does not name it'
+grep -q -- '--create' "$work/err" || fail 'the unreachable-display message does not name --create'
 expect_out ''
 
 # --- On a terminal: a progress line, redrawn at most ten times a second, then removed.

@@ -32,7 +32,11 @@ tool_dir="$game/tool"
 players="$game/baseq2/players"
 list_file="$tool_dir/bots2.txt"
 
-on_exit() { end_wine_session; }
+on_exit() {
+  end_wine_session
+  # The folder-order case may work in a tmpfs folder outside $work.
+  if [ -n "${order_root:-}" ]; then rm -rf "$order_root"; fi
+}
 
 new_prefix "$template" "$work/prefix"
 unset DISPLAY WAYLAND_DISPLAY
