@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "platform/platform.h"
+#include "platform/stop_request.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 
@@ -40,16 +41,7 @@ bool XDisplayUnreachable() {
   return failed;
 }
 
-}  // namespace
-
-// Everything else in the module is hidden; this is what the program looks up.
-extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, char* argv[]) {
-  if (XDisplayUnreachable()) {
-    std::cerr << "yarrowin: cannot open the display " << std::getenv("DISPLAY")
-              << " to show the windows on; yarrowin --create writes a bot list without them\n";
-    return 1;
-  }
-  yarrowin::platform::CatchStopSignals();
+int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
@@ -69,4 +61,23 @@ extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, c
 
   Form5.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+// Everything else in the module is hidden; this is what the program looks up.
+extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, char* argv[]) {
+  if (XDisplayUnreachable()) {
+    std::cerr << "yarrowin: cannot open the display " << std::getenv("DISPLAY")
+              << " to show the windows on; yarrowin --create writes a bot list without them\n";
+    return 1;
+  }
+  yarrowin::platform::CatchStopSignals();
+  const int status = RunWindows(argc, argv);
+  // The windows are gone; a stop from outside now ends the process by its signal, so the
+  // parent sees it.
+  if (const int reason = yarrowin::platform::StopRequested()) {
+    yarrowin::platform::EndAsStopped(reason);
+  }
+  return status;
 }

@@ -138,7 +138,12 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   ++reads_;
-  skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+  try {
+    skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+  } catch (IoError& error) {
+    error.NameFile(selected_[index]);
+    throw;
+  }
   state_[index] = skins_[index].any_acceptable ? State::kUsable : State::kHopeless;
   ++(state_[index] == State::kUsable ? usable_ : hopeless_);
   return skins_[index];

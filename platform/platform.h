@@ -29,6 +29,12 @@ unsigned AnsiCodePage();
 
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
+/// Makes standard output pass bytes unchanged (on Windows it would turn LF into CR LF), for
+/// a list file written there; does nothing on POSIX.
+void MakeStandardOutputBinary();
+/// Whether the write to standard output that has just failed with the errno `error` met a
+/// pipe whose reader is gone (on Windows the C library gives no errno of its own for that).
+bool OutputMetClosedPipe(int error);
 
 /// The end of the hidden name of every new file: with it the name is one that no person would
 /// choose, so that the clean-up after a killed run never takes a file of the user's.

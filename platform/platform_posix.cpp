@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -75,11 +76,35 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a blocking read or write returns early, so the stop is seen soon.
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored from the start stays ignored: nohup, or a shell's background job,
+    // asked for the run to go on.
+    struct sigaction before {};
+    if (::sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+      continue;
+    }
     ::sigaction(signal_number, &action, nullptr);
   }
   // A file size limit (ulimit -f) would kill the program without a word; ignored, it makes
   // the write fail with EFBIG, which ends the run as a full disk does.
   ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void EndAsStopped(int reason) {
+  std::fflush(nullptr);
+  // The signal's own action, so the parent sees the process end by it: a shell reports 128
+  // plus its number and leaves a loop on Ctrl+C.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(reason, &action, nullptr) == 0) {
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, reason);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(reason);
+  }
+  // A reason that is no signal, or one that does not end the process.
+  std::_Exit(128 + reason);
 }
 
 void RequestStop(int reason) noexcept { stop_reason = reason; }
@@ -189,6 +214,10 @@ std::string ExecutablePath(const char* argv0) {
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void MakeStandardOutputBinary() {}
+
+bool OutputMetClosedPipe(int error) { return error == EPIPE; }
 
 bool FileExists(const std::string& path) {
   struct stat st {};

@@ -6,8 +6,13 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <utility>
@@ -149,7 +154,16 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
+// A console whose Ctrl+C is ignored (a process started with it turned off) calls no handler
+// for it, so an ignored Ctrl+C stays ignored here as well.
 void CatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+void EndAsStopped(int) {
+  std::fflush(nullptr);
+  // What the system's own handler ends a console program with on Ctrl+C, Ctrl+Break and the
+  // console's close; cmd then asks whether to end the batch job.
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
 
 void RequestStop(int reason) noexcept { ::InterlockedExchange(&stop_reason, reason); }
 
@@ -176,6 +190,20 @@ bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   return err != nullptr && err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) != 0;
+}
+
+void MakeStandardOutputBinary() {
+  std::fflush(stdout);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+bool OutputMetClosedPipe(int error) {
+  if (error == EPIPE) return true;
+  // The C library turns the system's "pipe is being closed" into EINVAL, and its last error
+  // is gone by then; a pipe refuses a write only when its reader is gone, so a failed write
+  // to one is taken for that.
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  return out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) == FILE_TYPE_PIPE;
 }
 
 bool FileExists(const std::string& path) {

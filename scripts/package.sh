@@ -4,7 +4,8 @@
 #   scripts/package.sh [win64] [linux]    (default: both)
 #
 #   yarrowin-<version>-win64.zip            yarrowin.exe (static, mingw-w64 release build),
-#                                           botnames.dat and README.txt, with CR LF line ends
+#                                           its console twin yarrowin.com, botnames.dat and
+#                                           README.txt, with CR LF line ends
 #   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its Qt module
 #                                           libyarrowin-qt.so (release build, Qt from
 #                                           the system), botnames.dat and README.txt
@@ -46,7 +47,8 @@ for target in "${targets[@]}"; do
       readme yarrowin.exe '\\' | crlf >"$dir/README.txt"
       archive="$PWD/$out/yarrowin-$version-win64.zip"
       rm -f "$archive"
-      (cd "$dir" && cmake -E tar cf "$archive" --format=zip yarrowin.exe botnames.dat README.txt)
+      (cd "$dir" && cmake -E tar cf "$archive" --format=zip yarrowin.exe yarrowin.com botnames.dat \
+        README.txt)
       ;;
     linux)
       scripts/setup.sh core ui

@@ -33,13 +33,23 @@ make_fixture
 # The program finds the installation from its own location, so it runs from a copy there.
 cp "$program" "$tool_dir/yarrowin"
 
-# yarrowin <argument ...>: runs the program with no display, no session bus, and the X11
-# platform asked for, which would end the program at once if the window toolkit started;
-# its output goes to $work/out and $work/err and its status to $status.
+# The program with no display, no session bus, and the X11 platform asked for, which would
+# end the program at once if the window toolkit started.
+# set_program sets it for the program in $tool_dir.
+set_program() {
+  program=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb
+    "$tool_dir/yarrowin")
+}
+set_program
+# yarrowin <argument ...>: runs the program; its output goes to $work/out and
+# $work/out.bytes (or to $out_to) and $work/err, its status to $status.
+out_to=''
 yarrowin() {
   status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb \
-    timeout 120 "$tool_dir/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  set_program
+  timeout 120 "${program[@]}" "$@" >"${out_to:-$work/out.bytes}" 2>"$work/err" </dev/null ||
+    status=$?
+  if [ -z "$out_to" ]; then cp "$work/out.bytes" "$work/out"; else : >"$work/out"; fi
 }
 expect_no_temp() {
   local left
@@ -50,23 +60,32 @@ expect_no_temp() {
 sep=/
 shown_dir=$tool_dir
 notice_dir=$tool_dir
+models_dir=$players
 run_shared_cases
 
 # --- A stop asked for by a signal while a long run is under way.
-stop_during_run() {
-  local signal=$1 written=0
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-    "$tool_dir/yarrowin" --create --count 2000000000 >"$work/out" 2>"$work/err" </dev/null &
-  bg_pid=$!
-  # The run is under way once the program has written a few blocks of lines (its new file
-  # may have no name until the run ends, so its writing is read from the system).
+# wait_for_writing <pid> [bytes]: waits until the process has written that many bytes (4 MB
+# unless told; its new file may have no name until the run ends, so its writing is read
+# from the system); prints the number written.
+written_by() { awk '$1 == "wchar:" {print $2}' "/proc/$1/io" 2>/dev/null || echo 0; }
+wait_for_writing() {
+  local written=0 least=$((${2:-4000000} + $(written_by "$1")))
   for _ in $(seq 1 600); do
-    written=$(awk '$1 == "wchar:" {print $2}' "/proc/$bg_pid/io" 2>/dev/null || echo 0)
-    [ "${written:-0}" -ge 4000000 ] && break
-    kill -0 "$bg_pid" 2>/dev/null || break
+    written=$(written_by "$1")
+    [ "${written:-0}" -ge "$least" ] && return 0
+    kill -0 "$1" 2>/dev/null || break
     sleep 0.05
   done
-  [ "${written:-0}" -ge 4000000 ] || fail 'the long run wrote nothing'
+  fail 'the long run wrote nothing'
+}
+stop_during_run() {
+  local signal=$1
+  # A background job of a script starts with SIGINT ignored, as a program started from a
+  # terminal does not; the default action stands for the terminal's.
+  env --default-signal=INT "${program[@]}" --create --count 2000000000 >"$work/out" \
+    2>"$work/err" </dev/null &
+  bg_pid=$!
+  wait_for_writing "$bg_pid"
   kill -"$signal" "$bg_pid"
   status=0
   for _ in $(seq 1 600); do
@@ -76,8 +95,9 @@ stop_during_run() {
   if kill -0 "$bg_pid" 2>/dev/null; then fail "the run went on after SIG$signal"; fi
   wait "$bg_pid" || status=$?
   bg_pid=''
-  expect_status 130
-  expect_err 'Stopped: the list file was left as it was.'
+  # The program ends by the signal after its clean-up: the shell shows 128 + its number.
+  expect_status $((128 + $(kill -l "$signal")))
+  expect_err 'yarrowin: stopped; the list file was left as it was'
   [ "$(cat "$list_file")" = $'old list\r' ] || fail 'a stopped run changed the list file'
   expect_no_temp
 }
@@ -85,6 +105,87 @@ case_name='Ctrl+C'
 stop_during_run INT
 case_name='TERM'
 stop_during_run TERM
+case_name='HUP'
+stop_during_run HUP
+
+# --- Under nohup a hang-up does not stop the run; TERM still does.
+case_name='nohup'
+nohup "${program[@]}" --create --count 2000000000 >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+wait_for_writing "$bg_pid"
+kill -HUP "$bg_pid"
+# Still writing well after the hang-up.
+wait_for_writing "$bg_pid" 20000000
+kill -TERM "$bg_pid"
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 143
+expect_err 'yarrowin: stopped; the list file was left as it was'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a stopped run changed the list file'
+expect_no_temp
+
+# --- Ctrl+C in a loop of runs: the terminal's interrupt goes to the whole process group, the
+# program ends by it, and the shell running the loop ends with it instead of going on.
+case_name='Ctrl+C in a loop'
+env --default-signal=INT setsid bash -c \
+  'for i in 1 2 3; do "$@" --create --count 2000000000 --list loop; echo "after run $i"; done' \
+  loop "${program[@]}" >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+child=''
+for _ in $(seq 1 600); do
+  child=$(cat "/proc/$bg_pid/task/$bg_pid/children" 2>/dev/null || true)
+  # The program itself, once env has made way for it.
+  [ -n "$child" ] && [ "$(readlink "/proc/${child%% *}/exe" 2>/dev/null)" = "$tool_dir/yarrowin" ] &&
+    break
+  sleep 0.05
+done
+child=${child%% *}
+[ -n "$child" ] || fail 'the loop started no run'
+wait_for_writing "$child"
+kill -INT -- "-$bg_pid"
+for _ in $(seq 1 600); do
+  kill -0 "$bg_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if kill -0 "$bg_pid" 2>/dev/null; then
+  kill -KILL -- "-$bg_pid"
+  fail 'the loop went on after Ctrl+C'
+fi
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 130
+expect_out ''
+[ ! -e "$tool_dir/loop.txt" ] || fail 'the stopped run wrote its list'
+expect_no_temp
+
+# --- A model folder that cannot be read, as a user who may not enter it sees it.
+case_name='unreadable model'
+mkdir "$players/female"
+printf 'PCX' >"$players/female/athena.pcx"
+chmod 000 "$players/female"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  # root reads every folder: the program runs as nobody, in a fixture nobody may read.
+  chmod -R a+rX "$work"
+  chmod 000 "$players/female"
+  chmod a+w "$tool_dir" "$list_file"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+status=0
+"${as_user[@]}" "${program[@]}" --list-models >"$work/out" 2>"$work/err" </dev/null || status=$?
+expect_status 1
+expect_out $'crakhor\t0\ncyborg\t1\nmale\t2\nNinja\t2'
+expect_err 'yarrowin: female: File access denied.'
+status=0
+"${as_user[@]}" "${program[@]}" --create --models female >"$work/out" 2>"$work/err" </dev/null ||
+  status=$?
+expect_status 2
+expect_err 'yarrowin: female: File access denied.'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a failed run changed the list file'
+chmod 755 "$players/female"
+rm -rf "$players/female"
 
 # --- Another program appends to the names file while the run reads it: the run takes what
 # the file held when it was opened and goes on, however long the appending lasts.
@@ -120,7 +221,7 @@ status=0
     "$tool_dir/yarrowin" --create --count 1000000 >"$work/out" 2>"$work/err" </dev/null
 ) || status=$?
 expect_status 2
-expect_err 'Disk full.'
+expect_err 'yarrowin: bots2.txt: Disk full.'
 [ "$(cat "$list_file")" = $'old list\r' ] || fail 'the run at the size limit changed the list file'
 expect_no_temp
 
@@ -142,7 +243,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
       "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
   ) || status=$?
   expect_status 2
-  expect_err 'Not enough memory to create the bot list.'
+  expect_err 'yarrowin: Not enough memory to create the bot list.'
   [ ! -e "$threads_dir/game/tool/bots2.txt" ] || fail 'a list was written without its threads'
 else
   echo "note: not root or no setpriv; the case without threads is left out"
@@ -160,7 +261,7 @@ for started in "$work/linked/tool/yarrowin" yarrowin; do
     PATH="$work/linked/tool:$PATH" timeout 60 "$started" --list-models) \
     >"$work/out" 2>"$work/err" </dev/null || status=$?
   expect_status 0
-  expect_out 'Linked 1'
+  expect_out $'Linked\t1'
 done
 
 # --- A list file the user may write in a folder the user may not: written in place.
@@ -190,7 +291,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   # A list that is not there yet cannot be made in that folder.
   as_nobody --create --count 3 --list other
   expect_status 2
-  expect_err 'File access denied.'
+  expect_err 'yarrowin: other.txt: File access denied.'
   [ ! -e "$locked_dir/game/tool/other.txt" ] || fail 'a list was made in a folder that may not be written'
   chmod 755 "$locked_dir/game/tool"
 else

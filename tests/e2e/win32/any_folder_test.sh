@@ -78,7 +78,7 @@ latin1_model=$'\xe9t\xe9'
 check_1252() {
   yarrowin --list-models
   expect_status 0
-  expect_out "male 1"$'\n'"$latin1_model 1"
+  expect_out "male"$'\t1\n'"$latin1_model"$'\t1'
   expect_err "$(left_out 'Бот' 1252)"
 
   # The list's name has letters outside the code page, and is used as typed.
@@ -131,7 +131,7 @@ sjis_skin=$'\x95\x5c'
 sjis_cyrillic=$(printf 'Бот' | iconv -f UTF-8 -t SHIFT_JIS)
 yarrowin --list-models
 expect_status 0
-expect_out "male 1"$'\n'"$sjis_cyrillic 1"$'\n'"$sjis_model 1"
+expect_out "male"$'\t1\n'"$sjis_cyrillic"$'\t1\n'"$sjis_model"$'\t1'
 expect_err "$(left_out 'été' 932)"
 yarrowin --create --count 30 --models 'ソフト' --list 'リスト' --seed 4
 expect_status 0
