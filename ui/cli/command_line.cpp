@@ -153,7 +153,9 @@ int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environme
       if (environment.out.fail()) break;
     }
   }
-  environment.out << lines;
+  // Out before anything goes to standard error, whose writing would flush standard output's
+  // C stream unseen by `out`, and a failure with it.
+  environment.out << lines << std::flush;
   for (const std::string& model : left_out) {
     environment.err << kPrefix << "left out the model folder " << ModelDir(paths, model)
                     << ": the system's ANSI code page (" << platform::AnsiCodePage()
