@@ -137,6 +137,7 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
       state_(selected_.size(), State::kUnread) {}
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
+  if (before_read_) before_read_();
   ++reads_;
   try {
     skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "generator/install_paths.h"
@@ -142,6 +144,13 @@ class ModelCatalogue {
   /// How many times a model's directory has been read (or tried) so far.
   std::size_t reads() const { return reads_; }
 
+  /// Calls `before_read` before each read (or try) of a model's directory from now on, on the
+  /// thread that draws; an empty function calls nothing. A run that draws ahead passes on the
+  /// lines it has before a read, which may be slow.
+  void CallBeforeEachRead(std::function<void()> before_read) {
+    before_read_ = std::move(before_read);
+  }
+
  private:
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
   const SkinChoices& Read(std::size_t index);
@@ -155,6 +164,7 @@ class ModelCatalogue {
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
   std::size_t reads_ = 0;
+  std::function<void()> before_read_;
 };
 
 }  // namespace yarrowin

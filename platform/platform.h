@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/io_error.h"
 #include "platform/stop_request.h"
 #include "platform/text_buffer.h"
 
@@ -55,6 +56,10 @@ void ForgetCachedPages(const std::string& path) noexcept;
 
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);
+/// The failure for a system error number: the run-time's text where the error has a
+/// run-time code of its own, else "I/O error <number>". On Windows the system's numbers are
+/// the run-time's codes; on POSIX an errno that merely equals a code keeps its own number.
+IoError SystemError(int system_error);
 
 /// The text of a file: its bytes up to the first NUL or up to the size the file had when it
 /// was opened, read in pieces so that the rest of the file is never read. Throws IoError with

@@ -39,6 +39,8 @@ int RunTimeCode(int system_error) {
   }
 }
 
+IoError SystemError(int system_error) { return IoError(RunTimeCode(system_error)); }
+
 std::wstring Widen(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
