@@ -27,6 +27,11 @@
 
 namespace yarrowin::platform {
 
+// The game reads the list file's bytes as the file system's names are: as they are.
+std::optional<std::string> GameSpelling(std::string_view text) { return std::string(text); }
+
+unsigned AnsiCodePage() { return 0; }
+
 namespace {
 
 // The run-time code of a system error that has one of the run-time's texts; 0 for the rest.

@@ -11,7 +11,7 @@ declare -A groups=(
   [ui]="qt6-base-dev libgl-dev libxcb1-dev fonts-liberation"
   [test]="xvfb xauth xdotool x11-utils libx11-dev dbus-daemon at-spi2-core"
   [docs]="imagemagick"
-  [windows]="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine"
+  [windows]="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales"
   [fuzz]="clang libclang-rt-14-dev"
   [lint]="clang-tidy clang-format cppcheck git"
 )
