@@ -71,7 +71,7 @@ run_shared_cases() {
   expect_err ''
   yarrowin --version
   expect_status 0
-  expect_out 'yarrowin 0.2.1'
+  expect_out "yarrowin ${YARROWIN_PROJECT_VERSION:?the project version}"
 
   case_name='notices'
   printf 'old list\r\n' >"$list_file"

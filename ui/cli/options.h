@@ -6,10 +6,9 @@
 #include <string_view>
 #include <vector>
 
-namespace yarrowin::cli {
+#include "ui/cli/version.h"
 
-/// The program's version, as --version prints it.
-inline constexpr std::string_view kVersion = "0.2.1";
+namespace yarrowin::cli {
 
 /// The usage text: the commands, the options of --create and the exit statuses.
 extern const std::string_view kUsage;
