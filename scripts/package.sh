@@ -45,16 +45,16 @@ trap 'rm -rf "$stage"' EXIT
 # The compiler writes no path of this checkout into the objects.
 prefix_map="-ffile-prefix-map=$root/="
 
-# README.txt for one platform: the program's name, the path separator, the version, and
-# which lines of the Linux archive or the Debian package stay.
+# README.txt for one platform: the program's name, the path separator, the version, which
+# lines stay (those of Linux, and of the Debian package too) and the windows module's name.
 readme() {
   local keep=(-e '/@LINUX@/d' -e '/@DEB@/d')
   case "${3:-}" in
     linux) keep=(-e 's/@LINUX@//' -e '/@DEB@/d') ;;
-    deb) keep=(-e '/@LINUX@/d' -e 's/@DEB@//') ;;
+    deb) keep=(-e 's/@LINUX@//' -e 's/@DEB@//') ;;
   esac
   sed -e "s/@VERSION@/$version/" -e "s|@SEP@|$2|g" -e "s/@PROGRAM@/$(printf '%-12s' "$1")/" \
-    "${keep[@]}" dist/README.txt
+    -e "s/@MODULE_NAME@/${4:-}/" "${keep[@]}" dist/README.txt
 }
 crlf() { sed 's/$/\r/'; }
 
@@ -112,7 +112,7 @@ for target in "${targets[@]}"; do
       linux_install "$dir"
       mapfile -t modules < <(modules_in "$dir")
       cp dist/botnames.dat "$dir/botnames.dat"
-      readme yarrowin / linux >"$dir/README.txt"
+      readme yarrowin / linux "${modules[0]}" >"$dir/README.txt"
       cp LICENSE "$dir/LICENSE.txt"
       cp /usr/share/doc/fonts-liberation2/copyright "$dir/FONTS-LICENSE.txt"
       settle "$dir" yarrowin "${modules[@]}"
@@ -130,21 +130,10 @@ for target in "${targets[@]}"; do
       cp dist/botnames.dat "$dir/opt/yarrowin/botnames.dat"
       doc="$dir/usr/share/doc/yarrowin"
       mkdir -p "$doc" "$dir/DEBIAN"
-      readme yarrowin / deb >"$doc/README.txt"
-      { cat <<EOF
-Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: yarrowin
-
-Files: *
-License: MIT
-
-Files: opt/yarrowin/libyarrowin-*.so
-Comment: The Liberation Sans fonts built into the windows module.
-EOF
-        sed 's/^/ /; s/^ $/ ./' /usr/share/doc/fonts-liberation2/copyright
-        echo
-        echo "License: MIT"
-        sed 's/^/ /; s/^ $/ ./' LICENSE
+      readme yarrowin / deb "${modules[0]}" >"$doc/README.txt"
+      { cat LICENSE
+        printf '\nThe windows module carries the Liberation Sans fonts of fonts-liberation2:\n\n'
+        cat /usr/share/doc/fonts-liberation2/copyright
       } >"$doc/copyright"
       # The C and C++ libraries and Qt as the system's shlibs give them; Qt Widgets at
       # least at the version the program is built for.
