@@ -90,9 +90,8 @@ for target in "${targets[@]}"; do
   case "$target" in
     win64)
       scripts/setup.sh core windows package
-      # No time stamp in the program's header.
-      cmake --preset windows-release -B build/package/win64 \
-        "-DCMAKE_CXX_FLAGS=$prefix_map" "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp" \
+      # The tool chain file keeps the link time out of the program's header.
+      cmake --preset windows-release -B build/package/win64 "-DCMAKE_CXX_FLAGS=$prefix_map" \
         >/dev/null
       cmake --build build/package/win64 -j6
       dir="$stage/win64"
