@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/ansi_text.h"
-#include "generator/platform.h"
+#include "platform/ansi_text.h"
+#include "platform/platform.h"
 #include "ui/cli/command_line.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"

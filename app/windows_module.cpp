@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <type_traits>
 
-#include "generator/platform.h"
+#include "platform/platform.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 #include "ui/qt/window_style.h"

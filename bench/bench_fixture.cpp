@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "generator/run_settings.h"
+
 namespace yarrowin::bench {
 
 void NullSink::ShowNotice(const std::string&) {}
@@ -58,7 +60,7 @@ FixtureInstallation::FixtureInstallation(const FixtureShape& shape) {
   std::mt19937 engine(2026);
   std::string names;
   for (int i = 0; i < shape.names; ++i) names += MakeUpName(engine) + "\r\n";
-  game_.WriteProgramFile("botnames.dat", names);
+  game_.WriteProgramFile(kDefaultNamesFileName, names);
 }
 
 RunSettings FixtureInstallation::Settings(std::int32_t bot_count) const {

@@ -17,6 +17,7 @@
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/random_source.h"
+#include "generator/run_settings.h"
 
 namespace yarrowin::bench {
 namespace {
@@ -38,7 +39,8 @@ const std::vector<std::string>& RunLines() {
     NameList names;
     BotListRun(fixture.Settings(kBots), fixture.paths(), sink, random, NativeDirectoryReader(),
                names);
-    std::FILE* in = std::fopen(fixture.ProgramFile("bots2.txt").c_str(), "rb");
+    std::FILE* in =
+        std::fopen(fixture.ProgramFile(std::string(kDefaultListFileName)).c_str(), "rb");
     if (in == nullptr) throw std::runtime_error("the run left no list file");
     std::vector<std::string> result;
     char buffer[4096];

@@ -11,21 +11,12 @@
 
 #include "generator/catalogue.h"
 #include "generator/line_output.h"
-#include "generator/platform.h"
+#include "platform/platform.h"
 
 namespace yarrowin {
 
-RunStopped::RunStopped(int reason) : std::runtime_error("The run was stopped"), reason_(reason) {}
-
 NamesTooLarge::NamesTooLarge(const std::string& names_file_name)
     : std::runtime_error("Not enough memory to read the names file " + names_file_name) {}
-
-NameList ParseNames(std::string_view bytes) {
-  // Only the text before a NUL is kept.
-  return NameList::FromText(TextBuffer(bytes.substr(0, bytes.find('\0'))));
-}
-
-NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }
 
 namespace {
 

@@ -6,10 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/name_list.h"
 #include "generator/random_source.h"
+#include "generator/run_settings.h"
+#include "platform/directory_reader.h"
+#include "platform/stop_request.h"
 
 namespace yarrowin {
 
@@ -34,19 +36,6 @@ class ProgressSink {
   virtual void EndProgress() = 0;
 };
 
-/// Thrown by a run that was asked from outside to stop (platform::RequestStop): the list file
-/// is left as it was and the run's new file is removed.
-class RunStopped : public std::runtime_error {
- public:
-  /// A stop asked for with `reason` (the signal number or other code).
-  explicit RunStopped(int reason);
-  /// The reason the stop was asked for.
-  int reason() const noexcept { return reason_; }
-
- private:
-  int reason_;
-};
-
 /// Thrown by a run whose names file does not fit in memory; the list file is left as it was.
 class NamesTooLarge : public std::runtime_error {
  public:
@@ -54,15 +43,6 @@ class NamesTooLarge : public std::runtime_error {
   /// names file <name>".
   explicit NamesTooLarge(const std::string& names_file_name);
 };
-
-/// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
-/// each; a final break adds no empty name; nothing is trimmed.
-NameList ParseNames(std::string_view bytes);
-
-/// Reads and splits the names file at `path`, reading nothing after its first NUL; throws
-/// IoError ("Cannot open file <path>" when it cannot be opened) and std::bad_alloc when the
-/// names do not fit in memory.
-NameList LoadNames(const std::string& path);
 
 /// One bot line without its line end: five double-quoted fields, one space between, nothing
 /// escaped, "/" between model and skin.

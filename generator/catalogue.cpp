@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 
 namespace yarrowin {
 

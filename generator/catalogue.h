@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
+#include "platform/directory_reader.h"
 
 namespace yarrowin {
 

@@ -1,5 +1,7 @@
 #include "generator/install_paths.h"
 
+#include "generator/run_settings.h"
+
 namespace yarrowin {
 
 std::string AsciiLower(std::string_view text) {
@@ -65,32 +67,6 @@ std::string Join(std::string_view dir, char sep, std::string_view name) {
 
 }  // namespace
 
-std::string AbsolutePosixPath(std::string_view path, std::string_view working_dir) {
-  std::vector<std::string_view> names;
-  const auto add = [&names](std::string_view text) {
-    while (!text.empty()) {
-      const std::size_t slash = text.find('/');
-      const std::string_view name = text.substr(0, slash);
-      text = slash == std::string_view::npos ? std::string_view() : text.substr(slash + 1);
-      if (name.empty() || name == ".") continue;
-      if (name == "..") {
-        // Above the root is the root again.
-        if (!names.empty()) names.pop_back();
-        continue;
-      }
-      names.push_back(name);
-    }
-  };
-  if (path.empty() || path.front() != '/') add(working_dir);
-  add(path);
-  std::string absolute;
-  for (const std::string_view name : names) {
-    absolute += '/';
-    absolute += name;
-  }
-  return absolute.empty() ? "/" : absolute;
-}
-
 std::string ListFilePath(const InstallPaths& paths, std::string_view list_file_name) {
   return Join(paths.program_dir, paths.style.separator, list_file_name);
 }
@@ -124,20 +100,8 @@ std::string NormaliseNamesFileName(std::string_view entered, PathStyle style) {
     }
   }
   std::string name(entered.substr(start));
-  if (name.empty()) name = "botnames.dat";
+  if (name.empty()) name = kDefaultNamesFileName;
   return name;
-}
-
-bool IsWindowsDeviceName(std::string_view file_name) {
-  // The system ignores trailing dots and spaces and whatever follows the first dot (or a
-  // colon), and spaces before that dot.
-  std::string_view stem = file_name.substr(0, file_name.find_first_of(".:"));
-  while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-  const std::string lower = AsciiLower(stem);
-  if (lower == "con" || lower == "prn" || lower == "aux" || lower == "nul") return true;
-  return lower.size() == 4 &&
-         (lower.compare(0, 3, "com") == 0 || lower.compare(0, 3, "lpt") == 0) && lower[3] >= '1' &&
-         lower[3] <= '9';
 }
 
 }  // namespace yarrowin

@@ -1,5 +1,7 @@
 #include "generator/name_list.h"
 
+#include "platform/platform.h"
+
 #include <algorithm>
 #include <new>
 #include <ostream>
@@ -97,5 +99,12 @@ std::ostream& operator<<(std::ostream& out, const NameList& list) {
   }
   return out << '}';
 }
+
+NameList ParseNames(std::string_view bytes) {
+  // Only the text before a NUL is kept.
+  return NameList::FromText(TextBuffer(bytes.substr(0, bytes.find('\0'))));
+}
+
+NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }
 
 }  // namespace yarrowin

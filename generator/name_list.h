@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/text_buffer.h"
+#include "platform/text_buffer.h"
 
 namespace yarrowin {
 
@@ -108,6 +108,15 @@ class NameList {
 bool operator==(const NameList& list, const std::vector<std::string>& names);
 /// Whether two lists hold the same names in the same order.
 bool operator==(const NameList& a, const NameList& b);
+
+/// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
+/// each; a final break adds no empty name; nothing is trimmed.
+NameList ParseNames(std::string_view bytes);
+
+/// Reads and splits the names file at `path`, reading nothing after its first NUL; throws
+/// IoError ("Cannot open file <path>" when it cannot be opened) and std::bad_alloc when the
+/// names do not fit in memory.
+NameList LoadNames(const std::string& path);
 
 /// Writes the names as a brace list of quoted strings, for test failure messages.
 std::ostream& operator<<(std::ostream& out, const NameList& list);

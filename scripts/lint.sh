@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Static checks: the formatting of every C++ source against .clang-format, then clang-tidy
-# with the checked-in .clang-tidy and cppcheck over the project's own code (generator/, ui/,
+# with the checked-in .clang-tidy and cppcheck over the project's own code (platform/, generator/, ui/,
 # app/), both over the compile commands of the lint preset, and for the Windows-only sources
 # (ui/win32/, the Windows entry) over those of a windows configure. Fails on any finding.
 set -euo pipefail
@@ -28,7 +28,7 @@ if [ ${#generated[@]} -gt 0 ]; then
 fi
 
 own=()
-for dir in generator ui app; do
+for dir in platform generator ui app; do
   if grep -q "\"file\": \"$PWD/$dir/" "$db"; then own+=("$dir"); fi
 done
 pattern="^$PWD/($(IFS='|'; echo "${own[*]}"))/"

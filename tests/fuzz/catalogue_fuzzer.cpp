@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "generator/catalogue.h"
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
+#include "platform/directory_reader.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace yarrowin {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "generator/catalogue.h"
-#include "generator/io_error.h"
 #include "generator/line_output.h"
-#include "generator/platform.h"
+#include "platform/io_error.h"
+#include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"

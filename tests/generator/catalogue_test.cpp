@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <map>
 
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/scripted_random.h"
 

@@ -9,8 +9,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "generator/io_error.h"
-#include "generator/platform.h"
+#include "generator/run_settings.h"
+#include "platform/io_error.h"
+#include "platform/platform.h"
 #include "tools/demo/pcx_image.h"
 
 namespace yarrowin::demo {
@@ -362,7 +363,7 @@ void MakeDemoInstallation(const std::string& root) {
   MakeDirectories(program);
   std::string names;
   for (const std::string& name : DemoNames()) names += name + "\r\n";
-  WriteBytes(program / "botnames.dat", names);
+  WriteBytes(program / std::string(kDefaultNamesFileName), names);
 }
 
 }  // namespace yarrowin::demo

@@ -8,8 +8,8 @@
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
 #include "generator/name_list.h"
-#include "generator/platform.h"
 #include "generator/random_source.h"
+#include "platform/platform.h"
 #include "ui/cli/options.h"
 #include "ui/logic/error_report.h"
 

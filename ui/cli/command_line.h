@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/directory_reader.h"
+#include "platform/directory_reader.h"
 #include "ui/cli/console_sink.h"
 
 namespace yarrowin::cli {

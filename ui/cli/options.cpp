@@ -1,36 +1,69 @@
 #include "ui/cli/options.h"
 
 #include <charconv>
+#include <string>
 
+#include "generator/catalogue.h"
 #include "generator/install_paths.h"
+#include "generator/run_settings.h"
 #include "ui/logic/bot_count.h"
 
 namespace yarrowin::cli {
 
-const std::string_view kUsage =
-    "Usage:\n"
-    "  yarrowin                      starts the windows\n"
-    "  yarrowin --create [options]   writes the bot list without any window, then exits\n"
-    "  yarrowin --list-models        prints the available models, one a line, with their\n"
-    "                                number of usable skins, and exits\n"
-    "  yarrowin --help | --version\n"
-    "\n"
-    "Options of --create (each as --option VALUE or --option=VALUE):\n"
-    "  --count N          bots to create (default 50)\n"
-    "  --models A,B,...   the models to use, matched to the available models without\n"
-    "                     regard to case (default: those of male, female, cyborg and\n"
-    "                     crakhor that are available)\n"
-    "  --all-models       every available model\n"
-    "  --list NAME        list file name (default bots2.txt)\n"
-    "  --names NAME       names file name (default botnames.dat)\n"
-    "  --seed N           a fixed seed (0 to 18446744073709551615): the same installation,\n"
-    "                     names and options give the same file\n"
-    "  --verbose          one summary line when the list is written\n"
-    "\n"
-    "The names file and the list file are beside the program; the models are the folders\n"
-    "of baseq2/players in the folder above it.\n"
-    "Exit status: 0 done, 1 refused (the reason is shown), 2 failed, 64 usage error,\n"
-    "130 stopped (the earlier list file is left as it was).\n";
+namespace {
+
+// The default models as the usage names them: "a, b, c and d".
+std::string DefaultModelsText() {
+  std::string text;
+  for (std::size_t i = 0; i < kDefaultModels.size(); ++i) {
+    if (i > 0) text += i + 1 == kDefaultModels.size() ? " and " : ", ";
+    text += kDefaultModels[i];
+  }
+  return text;
+}
+
+std::string UsageText() {
+  return std::string(
+             "Usage:\n"
+             "  yarrowin                      starts the windows\n"
+             "  yarrowin --create [options]   writes the bot list without any window, then exits\n"
+             "  yarrowin --list-models        prints the available models, one a line, with their\n"
+             "                                number of usable skins, and exits\n"
+             "  yarrowin --help | --version\n"
+             "\n"
+             "Options of --create (each as --option VALUE or --option=VALUE):\n"
+             "  --count N          bots to create (default ") +
+         std::to_string(kDefaultBotCount) +
+         ")\n"
+         "  --models A,B,...   the models to use, matched to the available models without\n"
+         "                     regard to case (default: those of\n"
+         "                     " +
+         DefaultModelsText() +
+         " that are available)\n"
+         "  --all-models       every available model\n"
+         "  --list NAME        list file name (default " +
+         std::string(kDefaultListFileName) +
+         ")\n"
+         "  --names NAME       names file name (default " +
+         std::string(kDefaultNamesFileName) +
+         ")\n"
+         "  --seed N           a fixed seed (0 to 18446744073709551615): the same installation,\n"
+         "                     names and options give the same file\n"
+         "  --verbose          one summary line when the list is written\n"
+         "\n"
+         "The names file and the list file are beside the program; the models are the folders\n"
+         "of baseq2/players in the folder above it.\n"
+         "Exit status: 0 done, 1 refused (the reason is shown), 2 failed, 64 usage error,\n"
+         "130 stopped (the earlier list file is left as it was).\n";
+}
+
+}  // namespace
+
+// Made from the defaults, so the usage names what a run takes.
+const std::string_view kUsage = [] {
+  static const std::string text = UsageText();
+  return std::string_view(text);
+}();
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/run_settings.h"
 #include "ui/cli/version.h"
 
 namespace yarrowin::cli {
@@ -19,13 +20,13 @@ enum class Command : std::uint8_t { kWindows, kCreate, kListModels, kHelp, kVers
 /// The options of one start of the program.
 struct CliOptions {
   Command command = Command::kWindows;
-  std::int32_t count = 50;
+  std::int32_t count = kDefaultBotCount;
   /// The models named with --models, as typed; none: the default pre-selection.
   std::optional<std::vector<std::string>> models;
   bool all_models = false;
   /// Both file names already through the window's normalisers.
-  std::string list_file_name = "bots2.txt";
-  std::string names_file_name = "botnames.dat";
+  std::string list_file_name{kDefaultListFileName};
+  std::string names_file_name{kDefaultNamesFileName};
   std::optional<std::uint64_t> seed;
   bool verbose = false;
 };

@@ -6,9 +6,31 @@
 // controls from these tables.
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
+#include "generator/run_settings.h"
+
 namespace yarrowin::ui::layout {
+
+namespace detail {
+
+// The decimal text of a count above 0, kept in static storage so the tables can show it.
+template <std::int32_t kValue>
+struct DecimalText {
+  static constexpr auto kDigits = [] {
+    std::array<char, 11> digits{};
+    std::size_t length = 0;
+    for (std::int32_t rest = kValue; rest > 0; rest /= 10) ++length;
+    std::int32_t rest = kValue;
+    for (std::size_t i = length; i > 0; --i, rest /= 10)
+      digits[i - 1] = static_cast<char>('0' + rest % 10);
+    return std::pair{digits, length};
+  }();
+  static constexpr std::string_view kText{kDigits.first.data(), kDigits.second};
+};
+
+}  // namespace detail
 
 /// What a control is.
 enum class Kind {
@@ -66,9 +88,10 @@ inline constexpr std::array<Control, 33> kMainWindow = {{
     {"Panel1", kPanel, "", 0, 0, 561, 353, {}, {}, kLoweredOuterRaisedInner},
     {"GroupBox1", kGroupBox, "Panel1", 8, 8, 265, 97, "General", {}, kNone, 0, true},
     {"Label1", kLabel, "GroupBox1", 16, 24, 163, 14, "Number of Random Bots to create"},
-    {"SpinEdit1", kSpinEdit, "GroupBox1", 192, 20, 57, 23, "50"},
+    {"SpinEdit1", kSpinEdit, "GroupBox1", 192, 20, 57, 23,
+     detail::DecimalText<kDefaultBotCount>::kText},
     {"Panel2", kPlate, "GroupBox1", 16, 56, 73, 25, "Filename", {}, kLoweredOuterRaisedInner},
-    {"Panel3", kPlate, "GroupBox1", 96, 56, 121, 25, "bots2.txt", {}, kLowered},
+    {"Panel3", kPlate, "GroupBox1", 96, 56, 121, 25, kDefaultListFileName, {}, kLowered},
     {"SpeedButton1", kSpeedButton, "GroupBox1", 224, 56, 25, 25, "...",
      "Select new filename to save as"},
     {"GroupBox2", kGroupBox, "Panel1", 8, 112, 265, 201, "Parameters", {}, kNone, 0, true},
@@ -88,13 +111,13 @@ inline constexpr std::array<Control, 33> kMainWindow = {{
     {"GroupBox4", kGroupBox, "Panel1", 288, 8, 265, 97, "Bot Name File", {}, kNone, 0, true},
     {"Label2", kLabel, "GroupBox4", 16, 24, 180, 14, "File to read random Bot names from..."},
     {"Panel4", kPlate, "GroupBox4", 16, 56, 73, 25, "Filename", {}, kLoweredOuterRaisedInner},
-    {"Panel5", kPlate, "GroupBox4", 96, 56, 121, 25, "botnames.dat", {}, kLowered},
+    {"Panel5", kPlate, "GroupBox4", 96, 56, 121, 25, kDefaultNamesFileName, {}, kLowered},
     {"SpeedButton2", kSpeedButton, "GroupBox4", 224, 56, 25, 25, "...", "Select new names file"},
     {"GroupBox5", kGroupBox, "Panel1", 288, 112, 265, 201, "Misc.", {}, kNone, 0, true},
     {"Panel9", kPlate, "GroupBox5", 16, 24, 73, 25, "DLL", {}, kLowered},
-    {"Edit2", kEdit, "GroupBox5", 96, 24, 153, 22, "gladiator.dll", {}, kNone, 0, false, true},
+    {"Edit2", kEdit, "GroupBox5", 96, 24, 153, 22, kDefaultDll, {}, kNone, 0, false, true},
     {"Panel6", kPlate, "GroupBox5", 16, 56, 73, 25, "Source", {}, kLowered},
-    {"Edit1", kEdit, "GroupBox5", 96, 56, 153, 22, "bots/chardemo.c", {}, kNone, 0, false, true},
+    {"Edit1", kEdit, "GroupBox5", 96, 56, 153, 22, kDefaultSource, {}, kNone, 0, false, true},
     {"Panel10", kPlate, "GroupBox5", 16, 88, 73, 25, "Profiles", {}, kLowered},
     {"Panel11", kPanel, "GroupBox5", 96, 88, 153, 97, {}, {}, kLowered, 2},
     {"ListBox4", kListBox, "Panel11", 3, 3, 147, 91, {}, {}, kNone, 0, false, true},

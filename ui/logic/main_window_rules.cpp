@@ -3,9 +3,9 @@
 #include <exception>
 #include <utility>
 
-#include "generator/binary_file.h"
 #include "generator/catalogue.h"
-#include "generator/platform.h"
+#include "platform/binary_file.h"
+#include "platform/platform.h"
 #include "ui/logic/bot_count.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "generator/bot_list_run.h"
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
+#include "platform/directory_reader.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/model_preview.h"
 #include "ui/logic/views.h"

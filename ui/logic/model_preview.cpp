@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "generator/catalogue.h"
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 #include "ui/logic/texts.h"
 
 namespace yarrowin::ui {

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/pcx_image.h"
+#include "platform/directory_reader.h"
 
 namespace yarrowin::ui {
 

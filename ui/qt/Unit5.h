@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
+#include "platform/directory_reader.h"
 #include "ui/logic/main_window_rules.h"
 #include "ui/logic/views.h"
 

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "generator/ansi_text.h"
 #include "generator/install_paths.h"
-#include "generator/platform.h"
+#include "platform/ansi_text.h"
+#include "platform/platform.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"

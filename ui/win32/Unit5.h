@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/directory_reader.h"
+#include "platform/directory_reader.h"
 #include "ui/logic/main_window_rules.h"
 #include "ui/logic/views.h"
 #include "ui/win32/form.h"

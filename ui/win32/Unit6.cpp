@@ -2,7 +2,7 @@
 
 #include <commctrl.h>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/texts.h"

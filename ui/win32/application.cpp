@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "ui/win32/window_style.h"
 
 namespace yarrowin::ui::win32 {

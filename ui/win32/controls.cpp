@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "ui/win32/spin_edit.h"
 #include "ui/win32/window_text.h"
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "generator/ansi_text.h"
-#include "generator/platform.h"
+#include "platform/ansi_text.h"
+#include "platform/platform.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/controls.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "ui/logic/model_preview.h"
 #include "ui/logic/tooltip_place.h"
 #include "ui/win32/window_style.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "ui/logic/bot_count.h"
 #include "ui/win32/window_style.h"
 #include "ui/win32/window_text.h"

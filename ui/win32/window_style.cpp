@@ -1,6 +1,6 @@
 #include "ui/win32/window_style.h"
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 
 namespace yarrowin::ui::win32 {
 

@@ -14,11 +14,11 @@
 
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
-#include "generator/directory_reader.h"
 #include "generator/install_paths.h"
 #include "generator/name_list.h"
-#include "generator/platform.h"
 #include "generator/random_source.h"
+#include "platform/directory_reader.h"
+#include "platform/platform.h"
 
 namespace {
 

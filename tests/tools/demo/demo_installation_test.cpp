@@ -10,8 +10,8 @@
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
-#include "generator/io_error.h"
 #include "generator/pcx_image.h"
+#include "platform/io_error.h"
 #include "tests/support/temp_dir.h"
 #include "tests/tools/demo/pcx_reader.h"
 

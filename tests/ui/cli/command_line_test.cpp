@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/platform.h"
+#include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "ui/cli/options.h"
 

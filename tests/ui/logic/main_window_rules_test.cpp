@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/platform.h"
+#include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/logic/fake_views.h"
 

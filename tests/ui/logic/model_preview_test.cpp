@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "generator/binary_file.h"
-#include "generator/io_error.h"
+#include "platform/binary_file.h"
+#include "platform/io_error.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/logic/fake_views.h"
 #include "tools/demo/pcx_image.h"

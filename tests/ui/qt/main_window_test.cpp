@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/spin_edit.h"
 

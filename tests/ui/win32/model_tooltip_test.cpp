@@ -10,10 +10,10 @@
 #include <memory>
 #include <string>
 
-#include "generator/ansi_text.h"
 #include "generator/catalogue.h"
-#include "generator/io_error.h"
 #include "generator/pcx_image.h"
+#include "platform/ansi_text.h"
+#include "platform/io_error.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/win32/open_windows.h"
 #include "tools/demo/demo_installation.h"

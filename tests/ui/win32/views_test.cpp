@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "generator/ansi_text.h"
+#include "platform/ansi_text.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/win32/open_windows.h"
 #include "ui/logic/layout.h"

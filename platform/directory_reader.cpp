@@ -1,6 +1,4 @@
-#include "generator/directory_reader.h"
-
-#include "generator/platform.h"
+#include "platform/directory_reader.h"
 
 namespace yarrowin {
 

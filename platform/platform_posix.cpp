@@ -16,10 +16,11 @@
 #include <mutex>
 #include <random>
 
-#include "generator/bot_list_run.h"
-#include "generator/install_paths.h"
-#include "generator/io_error.h"
-#include "generator/platform.h"
+#include "platform/directory_reader.h"
+#include "platform/io_error.h"
+#include "platform/platform.h"
+#include "platform/posix_path.h"
+#include "platform/stop_request.h"
 
 namespace yarrowin::platform {
 

@@ -27,4 +27,13 @@ class DirectoryReader {
 /// The reader of the real file system.
 const DirectoryReader& NativeDirectoryReader();
 
+namespace platform {
+
+/// Whether `path` names an existing directory (a link to one counts).
+bool DirectoryExists(const std::string& path);
+/// The entries of a directory (see DirectoryReader::Entries); throws IoError.
+std::vector<DirEntry> ReadDirectory(const std::string& path);
+
+}  // namespace platform
+
 }  // namespace yarrowin

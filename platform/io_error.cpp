@@ -1,4 +1,4 @@
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 
 namespace yarrowin {
 

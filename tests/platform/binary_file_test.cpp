@@ -1,10 +1,10 @@
-#include "generator/binary_file.h"
+#include "platform/binary_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32

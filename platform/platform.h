@@ -1,6 +1,6 @@
 #pragma once
 
-// The few system calls the core needs, with a POSIX source and a Windows source. Every
+// The few system calls the program needs, with a POSIX source and a Windows source. Every
 // failure comes out as IoError with the run-time code mapped from the system's error.
 
 #include <cstddef>
@@ -8,24 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "generator/directory_reader.h"
-#include "generator/text_buffer.h"
+#include "platform/stop_request.h"
+#include "platform/text_buffer.h"
 
 namespace yarrowin::platform {
 
 /// The full path of the running executable as the system reports it; `argv0` is used only
 /// where the system cannot tell.
 std::string ExecutablePath(const char* argv0);
-
-/// Makes an interrupt, a termination request or a hang-up (SIGINT, SIGTERM, SIGHUP; on Windows
-/// the console's Ctrl+C, Ctrl+Break and close) ask for a stop instead of ending the process
-/// at once, so a run under way can leave the earlier list file as it was.
-void CatchStopSignals();
-/// Asks the run under way, and the program, to stop; `reason` is the signal number (or
-/// another code above 0). Safe to call from a signal handler or another thread.
-void RequestStop(int reason) noexcept;
-/// The reason of the stop asked for, 0 while none was.
-int StopRequested() noexcept;
 
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
@@ -37,16 +27,11 @@ std::string NewFileStem(const std::string& base);
 
 /// Whether `path` names an existing file that is not a directory.
 bool FileExists(const std::string& path);
-/// Whether `path` names an existing directory (a link to one counts).
-bool DirectoryExists(const std::string& path);
 /// Lets the system forget the cached pages of the regular file at `path`, if there is one;
 /// its bytes stay as they are. Freeing a large file's pages takes a while, and a file about to
 /// be replaced can have that done on the side. Does nothing where the system has no such
 /// advice.
 void ForgetCachedPages(const std::string& path) noexcept;
-
-/// The entries of a directory (see DirectoryReader::Entries); throws IoError.
-std::vector<DirEntry> ReadDirectory(const std::string& path);
 
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);

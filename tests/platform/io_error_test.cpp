@@ -1,10 +1,10 @@
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 
-#include "generator/platform.h"
+#include "platform/platform.h"
 
 namespace yarrowin {
 namespace {

@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "generator/io_error.h"
-#include "generator/platform.h"
+#include "platform/io_error.h"
+#include "platform/platform.h"
 #include "tests/support/temp_dir.h"
 
 #ifdef _WIN32

@@ -1,11 +1,11 @@
-#include "generator/binary_file.h"
+#include "platform/binary_file.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
-#include "generator/io_error.h"
+#include "platform/io_error.h"
 
 namespace yarrowin {
 

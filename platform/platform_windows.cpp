@@ -12,10 +12,11 @@
 #include <random>
 #include <utility>
 
-#include "generator/ansi_text.h"
-#include "generator/install_paths.h"
-#include "generator/io_error.h"
-#include "generator/platform.h"
+#include "platform/ansi_text.h"
+#include "platform/device_name.h"
+#include "platform/directory_reader.h"
+#include "platform/io_error.h"
+#include "platform/platform.h"
 
 namespace yarrowin::platform {
 

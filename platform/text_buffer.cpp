@@ -1,4 +1,4 @@
-#include "generator/text_buffer.h"
+#include "platform/text_buffer.h"
 
 #include <algorithm>
 #include <cstdlib>
