@@ -101,8 +101,10 @@ std::ostream& operator<<(std::ostream& out, const NameList& list) {
 }
 
 NameList ParseNames(std::string_view bytes) {
-  // Only the text before a NUL is kept.
-  return NameList::FromText(TextBuffer(bytes.substr(0, bytes.find('\0'))));
+  // The same reading of the bytes as a file's: its mark, and the text before a NUL.
+  TextUpToNul text(bytes.size());
+  text.Add(bytes);
+  return NameList::FromText(std::move(text).Finish());
 }
 
 NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }

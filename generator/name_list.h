@@ -109,11 +109,13 @@ bool operator==(const NameList& list, const std::vector<std::string>& names);
 /// Whether two lists hold the same names in the same order.
 bool operator==(const NameList& a, const NameList& b);
 
-/// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
-/// each; a final break adds no empty name; nothing is trimmed.
+/// Splits names file bytes into names: a UTF-8 byte order mark is dropped, and bytes that start
+/// with a UTF-16 mark are UTF-16 text in the system's narrow text; a NUL ends the text; CR, LF
+/// and CR LF are one break each; a final break adds no empty name; nothing is trimmed.
 NameList ParseNames(std::string_view bytes);
 
-/// Reads and splits the names file at `path`, reading nothing after its first NUL; throws
+/// Reads and splits the names file at `path` as ParseNames does, reading nothing after its
+/// first NUL; throws
 /// IoError ("Cannot open file <path>" when it cannot be opened) and std::bad_alloc when the
 /// names do not fit in memory.
 NameList LoadNames(const std::string& path);
