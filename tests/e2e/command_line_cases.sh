@@ -108,6 +108,17 @@ run_shared_cases() {
   expect_status 0
   ! cmp -s "$work/seed42" "$tool_dir/third.txt" || fail 'another seed gave the same file'
 
+  case_name='UTF-16 names file'
+  # "Zoë" and "中" saved as Notepad's "Unicode": in the list file as UTF-8 on Linux, and in
+  # the ANSI code page on Windows (1252 under wine here), which has no "中".
+  printf '\xff\xfeZ\0o\0\xeb\0\r\0\n\0\x2d\x4e\r\0\n\0' >"$tool_dir/unicode.dat"
+  yarrowin --create --count 40 --seed 3 --names unicode.dat --list unicode
+  expect_status 0
+  expected=$'Zo\xc3\xab\n\xe4\xb8\xad'
+  [ "$sep" = / ] || expected=$'?\nZo\xeb'
+  [ "$(cut -d'"' -f4 "$tool_dir/unicode.txt" | LC_ALL=C sort -u)" = "$(LC_ALL=C sort <<<"$expected")" ] ||
+    fail "the names are not those of the UTF-16 file: $(cut -d'"' -f4 "$tool_dir/unicode.txt" | sort -u | od -c)"
+
   case_name='usage errors'
   for args in '--bogus' '--create --count many' '--create extra' '--count 5' \
     '--create --models male --all-models' '--list-models --create'; do

@@ -156,6 +156,12 @@ TEST(NameListTest, ByteOrderMarksAndUtf16) {
     SCOPED_TRACE(c.label);
     EXPECT_EQ(ParseNames(c.bytes), c.names);
     EXPECT_EQ(LoadNames(dir.WriteFile("names.dat", c.bytes)), c.names);
+    // A byte a piece: a mark or a NUL character split between two reads.
+    TextUpToNul pieces(0);
+    for (const char& byte : c.bytes) {
+      if (!pieces.Add({&byte, 1})) break;
+    }
+    EXPECT_EQ(NameList::FromText(std::move(pieces).Finish()), c.names);
   }
 }
 
