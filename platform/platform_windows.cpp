@@ -239,7 +239,8 @@ std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
   // No flags and no default character of our own: a character the code page cannot spell
   // becomes the code page's default character, as everywhere else in the system.
   const int length = static_cast<int>(wide.size());
-  const int size = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) ThrowLastError();
   std::string text(static_cast<std::size_t>(size), '\0');
   ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);

@@ -53,7 +53,8 @@ class TextBuffer {
 /// longer, room for the whole file is taken at once, so the text never holds more than the
 /// file's size. A UTF-8 byte order mark at the start is no part of the text; a file that
 /// starts with a UTF-16 mark (little or big endian) is UTF-16 text up to its first NUL
-/// character, given as the system's narrow text (platform::Utf16ToNarrow); any other file is its bytes.
+/// character, given as the system's narrow text (platform::Utf16ToNarrow); any other file is its
+/// bytes.
 class TextUpToNul {
  public:
   /// The most bytes to read for one Add.
@@ -82,6 +83,5 @@ class TextUpToNul {
   // A UTF-16 file's code units as read, converted once they are all there.
   std::string units_;
 };
-
 
 }  // namespace yarrowin

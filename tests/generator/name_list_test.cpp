@@ -130,26 +130,61 @@ TEST(NameListTest, ByteOrderMarksAndUtf16) {
     Strings names;
   };
   const Case cases[] = {
-      {"UTF-8 mark", "\xEF\xBB\xBF" "Ren\xC3\xA9\r\nBo\r\n", {"Ren\xC3\xA9", "Bo"}},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "Ren\xC3\xA9\r\nBo\r\n",
+       {"Ren\xC3\xA9", "Bo"}},
       {"UTF-8 mark only", "\xEF\xBB\xBF", {}},
       {"UTF-8 mark on an empty first line", "\xEF\xBB\xBF\r\nBo", {"", "Bo"}},
-      {"UTF-8 mark later is kept", "Bo\r\n\xEF\xBB\xBF" "Al", {"Bo", "\xEF\xBB\xBF" "Al"}},
-      {"no mark: bytes as they are", "\xFF\xFF" "A\r\n\xC3\xA9\xE9", {"\xFF\xFF" "A", "\xC3\xA9\xE9"}},
+      {"UTF-8 mark later is kept",
+       "Bo\r\n\xEF\xBB\xBF"
+       "Al",
+       {"Bo",
+        "\xEF\xBB\xBF"
+        "Al"}},
+      {"no mark: bytes as they are",
+       "\xFF\xFF"
+       "A\r\n\xC3\xA9\xE9",
+       {"\xFF\xFF"
+        "A",
+        "\xC3\xA9\xE9"}},
       {"two bytes of a UTF-8 mark", "\xEF\xBB", {"\xEF\xBB"}},
       {"one byte", "A", {"A"}},
-      {"UTF-16 LE", std::string("\xFF\xFE" "A\0\r\0\n\0R\0\xE9\0\r\0\n\0", 16), {"A", "R" + e_acute}},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "A\0\r\0\n\0R\0\xE9\0\r\0\n\0",
+                   16),
+       {"A", "R" + e_acute}},
       {"UTF-16 BE", std::string("\xFE\xFF\0A\0\r\0\n\0R\0\xE9", 12), {"A", "R" + e_acute}},
-      {"UTF-16 LE, breaks CR, LF and LF CR", std::string("\xFF\xFE" "A\0\r\0B\0\n\0\r\0C\0", 14),
+      {"UTF-16 LE, breaks CR, LF and LF CR",
+       std::string("\xFF\xFE"
+                   "A\0\r\0B\0\n\0\r\0C\0",
+                   14),
        {"A", "B", "", "C"}},
-      {"UTF-16 LE beyond Latin", std::string("\xFF\xFE\xAC\x20\n\0\x2D\x4E\n\0\x3D\xD8\x00\xDE", 14),
+      {"UTF-16 LE beyond Latin",
+       std::string("\xFF\xFE\xAC\x20\n\0\x2D\x4E\n\0\x3D\xD8\x00\xDE", 14),
        {euro, han, emoji}},
-      {"UTF-16 LE, unpaired surrogates", std::string("\xFF\xFE\x3D\xD8" "A\0\n\0\x00\xDE", 10),
+      {"UTF-16 LE, unpaired surrogates",
+       std::string("\xFF\xFE\x3D\xD8"
+                   "A\0\n\0\x00\xDE",
+                   10),
        {lone + "A", lone}},
-      {"UTF-16 LE ends at a NUL character", std::string("\xFF\xFE" "A\0B\0\0\0C\0", 10), {"AB"}},
-      {"UTF-16 LE, zero bytes inside characters", std::string("\xFF\xFE\x00\x41\x41\x00", 6),
-       {kAnsi ? "?A" : "\xE4\x84\x80" "A"}},
+      {"UTF-16 LE ends at a NUL character",
+       std::string("\xFF\xFE"
+                   "A\0B\0\0\0C\0",
+                   10),
+       {"AB"}},
+      {"UTF-16 LE, zero bytes inside characters",
+       std::string("\xFF\xFE\x00\x41\x41\x00", 6),
+       {kAnsi ? "?A"
+              : "\xE4\x84\x80"
+                "A"}},
       {"UTF-16 LE mark only", "\xFF\xFE", {}},
-      {"UTF-16 LE, odd last byte dropped", std::string("\xFF\xFE" "A\0B", 5), {"A"}},
+      {"UTF-16 LE, odd last byte dropped",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       {"A"}},
   };
   testing::TempDir dir;
   for (const Case& c : cases) {

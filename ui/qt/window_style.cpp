@@ -15,7 +15,8 @@ namespace {
 // font's, so the system's own fonts (or their absence) never change it.
 const QString& CarriedFamily() {
   static const QString family = [] {
-    for (const char* file : {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"})
+    for (const char* file :
+         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"})
       QFontDatabase::addApplicationFont(QString::fromLatin1(file));
     return QStringLiteral("Liberation Sans");
   }();
