@@ -46,12 +46,13 @@ trap 'rm -rf "$stage"' EXIT
 prefix_map="-ffile-prefix-map=$root/="
 
 # README.txt for one platform: the program's name, the path separator, the version, which
-# lines stay (those of Linux, and of the Debian package too) and the windows module's name.
+# lines stay (those of Linux, of the archives or of the Debian package) and the windows
+# module's name.
 readme() {
-  local keep=(-e '/@LINUX@/d' -e '/@DEB@/d')
+  local keep=(-e '/@LINUX@/d' -e '/@DEB@/d' -e 's/@ARCHIVE@//')
   case "${3:-}" in
-    linux) keep=(-e 's/@LINUX@//' -e '/@DEB@/d') ;;
-    deb) keep=(-e 's/@LINUX@//' -e 's/@DEB@//') ;;
+    linux) keep=(-e 's/@LINUX@//' -e '/@DEB@/d' -e 's/@ARCHIVE@//') ;;
+    deb) keep=(-e 's/@LINUX@//' -e 's/@DEB@//' -e '/@ARCHIVE@/d') ;;
   esac
   sed -e "s/@VERSION@/$version/" -e "s|@SEP@|$2|g" -e "s/@PROGRAM@/$(printf '%-12s' "$1")/" \
     -e "s/@MODULE_NAME@/${4:-}/" "${keep[@]}" dist/README.txt
@@ -127,9 +128,12 @@ for target in "${targets[@]}"; do
       linux_install "$dir/opt/yarrowin"
       mapfile -t modules < <(modules_in "$dir/opt/yarrowin")
       cp dist/botnames.dat "$dir/opt/yarrowin/botnames.dat"
+      readme yarrowin / deb "${modules[0]}" >"$dir/opt/yarrowin/README.txt"
+      cp LICENSE "$dir/opt/yarrowin/LICENSE.txt"
+      cp /usr/share/doc/fonts-liberation2/copyright "$dir/opt/yarrowin/FONTS-LICENSE.txt"
       doc="$dir/usr/share/doc/yarrowin"
       mkdir -p "$doc" "$dir/DEBIAN"
-      readme yarrowin / deb "${modules[0]}" >"$doc/README.txt"
+      cp "$dir/opt/yarrowin/README.txt" "$doc/README.txt"
       { cat LICENSE
         printf '\nThe windows module carries the Liberation Sans fonts of fonts-liberation2:\n\n'
         cat /usr/share/doc/fonts-liberation2/copyright
