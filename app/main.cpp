@@ -1,5 +1,5 @@
 // Start-up: with arguments, the command line, without any window toolkit in the process;
-// without, the windows, from the windows module that is loaded only then.
+// without, the windows, from the Qt module that is loaded only then.
 
 #include <dlfcn.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/windows_module.h"
+#include "app/qt_module.h"
 #include "ui/cli/command_line.h"
 
 namespace {
@@ -22,9 +22,9 @@ bool DisplayAvailable() {
   return false;
 }
 
-// One line on standard error for a windows module that cannot be used, and the status 1.
-// Where Qt itself is what cannot be loaded, the line names the packages that bring it.
-int WindowsUnavailable(const char* what, const char* reason) {
+// One line on standard error for a Qt module that cannot be used, and the status 1. Where Qt
+// itself is what cannot be loaded, the line names the packages that bring it.
+int ModuleUnavailable(const char* what, const char* reason) {
   std::cerr << "yarrowin: " << what << ": " << reason;
   if (::dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_LOCAL) == nullptr) {
     std::cerr << "; the windows need Qt 6.4 or newer with its Widgets: install libqt6widgets6 "
@@ -52,15 +52,15 @@ int main(int argc, char* argv[]) {
   // so an installation that is moved or linked to keeps its windows. Every symbol is bound
   // now, so that a module that does not fit fails here with the linker's reason rather
   // than later inside the windows.
-  void* module = ::dlopen(YARROWIN_WINDOWS_MODULE, RTLD_NOW | RTLD_LOCAL);
+  void* module = ::dlopen(YARROWIN_QT_MODULE, RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
-    return WindowsUnavailable("cannot load the windows module", ::dlerror());
+    return ModuleUnavailable("cannot load the Qt module", ::dlerror());
   }
   // The module is never unloaded: the process ends as soon as the windows are closed.
-  const auto entry = reinterpret_cast<yarrowin::app::WindowsEntry>(
-      ::dlsym(module, yarrowin::app::kWindowsEntryName));
+  const auto entry = reinterpret_cast<yarrowin::app::QtModuleEntry>(
+      ::dlsym(module, yarrowin::app::kQtModuleEntryName));
   if (entry == nullptr) {
-    return WindowsUnavailable("the windows module has no entry point", ::dlerror());
+    return ModuleUnavailable("the Qt module has no entry point", ::dlerror());
   }
   return entry(argc, argv);
 }

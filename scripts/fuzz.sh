@@ -8,7 +8,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-30}
-targets=(names file_names install_paths catalogue pcx)
 
 scripts/setup.sh fuzz
 
@@ -16,6 +15,8 @@ cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j6
 
 bin=build/fuzz/tests/fuzz
+# The targets as tests/fuzz/CMakeLists.txt names them.
+IFS=';' read -r -a targets <"$bin/fuzz_targets.txt"
 findings=build/fuzz/findings
 mkdir -p "$findings"
 work=$(mktemp -d /tmp/yarrowin-fuzz.XXXXXX)

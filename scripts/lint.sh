@@ -2,7 +2,8 @@
 # Static checks: the formatting of every C++ source against .clang-format, then clang-tidy
 # with the checked-in .clang-tidy and cppcheck over the project's own code (platform/, generator/, ui/,
 # app/), both over the compile commands of the lint preset, and for the Windows-only sources
-# (ui/win32/, the Windows entry) over those of a windows configure. Fails on any finding.
+# (ui/win32/, the Windows entry, the platform layer's Windows source) over those of a windows
+# configure. Fails on any finding.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,20 +57,28 @@ cppcheck --project="$db" "${filters[@]}" --std=c++20 --library=qt --quiet -j6 \
   --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
   --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]'
 
-# The Win32 views and the Windows entry build only for Windows: the same checks read them
-# through the compile commands of a windows configure, with clang in mingw-w64 mode and the
-# cross compiler's C++ library headers (its other headers are GCC's own builtins). Every handle that travels in a window message is an
-# integer cast to a pointer, so that one check is off for them.
+# The sources that build only for Windows (the Win32 views, the Windows entry, the platform
+# layer's Windows source): the same checks read them through the compile commands of a windows
+# configure, with clang in mingw-w64 mode and the cross compiler's C++ library headers (its
+# other headers are GCC's own builtins). They are found as every source of the project's own
+# code that the windows configure compiles and the lint preset does not, so a new one is
+# never left out. Every handle that travels in a window message is an integer cast to a
+# pointer, so that one check is off for them.
 win_build=build/lint-windows
 cmake --preset windows -B "$win_build" -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
   -DYARROWIN_BUILD_TESTS=OFF >/dev/null
+win_db=$win_build/compile_commands.json
+compiled() { sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$1" | sort -u; }
+mapfile -t windows_only < <(comm -13 <(compiled "$db") <(compiled "$win_db") |
+  grep -E "^$PWD/(platform|generator|ui|app)/" | sed "s|^$PWD/||")
+[ ${#windows_only[@]} -gt 0 ] || { echo "lint.sh: no Windows-only sources found" >&2; exit 1; }
 mapfile -t cross_includes < <(echo | x86_64-w64-mingw32-g++-posix -xc++ -E -v - 2>&1 |
   sed -n '/#include <...> search starts here:/,/End of search list./p' | grep '/include/c++')
 extra=()
 for dir in "${cross_includes[@]}"; do extra+=("-extra-arg=-isystem${dir# }"); done
-win_pattern="^$PWD/(ui/win32|app)/"
+win_pattern="^$PWD/($(IFS='|'; echo "${windows_only[*]//./\\.}"))\$"
 
-echo "== clang-tidy: ui/win32 app (Windows)"
+echo "== clang-tidy (Windows): ${windows_only[*]}"
 if ! run-clang-tidy-14 -quiet -p "$win_build" -j6 -checks=-performance-no-int-to-ptr \
     "${extra[@]}" "$win_pattern" 2>&1 |
     sed 's/\x1b\[[0-9;]*m//g' >"$win_build/clang-tidy.log"; then
@@ -78,11 +87,12 @@ if ! run-clang-tidy-14 -quiet -p "$win_build" -j6 -checks=-performance-no-int-to
   exit 1
 fi
 
-echo "== cppcheck: ui/win32 app (Windows)"
-cppcheck --project="$win_build/compile_commands.json" --file-filter='ui/win32/*' \
-  --file-filter='app/*' --std=c++20 --library=windows --quiet -j6 \
+echo "== cppcheck (Windows): ${windows_only[*]}"
+win_filters=()
+for file in "${windows_only[@]}"; do win_filters+=("--file-filter=$file"); done
+cppcheck --project="$win_db" "${win_filters[@]}" --std=c++20 --library=windows --quiet -j6 \
   --enable=warning,style,performance,portability --inline-suppr \
   --suppress=missingIncludeSystem --suppress=useStlAlgorithm \
   --error-exitcode=1 --template='{file}:{line}: {severity}: {message} [{id}]'
 
-echo "lint.sh: clang-tidy and cppcheck found nothing in ${own[*]} ui/win32"
+echo "lint.sh: clang-tidy and cppcheck found nothing in ${own[*]} and the ${#windows_only[@]} Windows-only sources"

@@ -6,7 +6,7 @@
 #   yarrowin-<version>-win64.zip            yarrowin.exe (static, mingw-w64 release build),
 #                                           botnames.dat, README.txt and LICENSE.txt, with
 #                                           CR LF line ends
-#   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its windows module (release build,
+#   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its Qt module (release build,
 #                                           Qt from the system), botnames.dat, README.txt,
 #                                           LICENSE.txt and the fonts' licence
 #   yarrowin_<version>_amd64.deb            the same program in /opt/yarrowin
@@ -46,7 +46,7 @@ trap 'rm -rf "$stage"' EXIT
 prefix_map="-ffile-prefix-map=$root/="
 
 # README.txt for one platform: the program's name, the path separator, the version, which
-# lines stay (those of Linux, of the archives or of the Debian package) and the windows
+# lines stay (those of Linux, of the archives or of the Debian package) and the Qt
 # module's name.
 readme() {
   local keep=(-e '/@LINUX@/d' -e '/@DEB@/d' -e 's/@ARCHIVE@//')
@@ -84,7 +84,7 @@ linux_install() {
   cmake --install build/package/linux --prefix "$1" --strip >/dev/null
 }
 
-# The names of the windows modules in an installed folder, in a fixed order.
+# The names of the Qt modules in an installed folder, in a fixed order.
 modules_in() { (cd "$1" && find . -maxdepth 1 -name 'lib*.so' -printf '%f\n' | sort); }
 
 for target in "${targets[@]}"; do
@@ -135,7 +135,7 @@ for target in "${targets[@]}"; do
       mkdir -p "$doc" "$dir/DEBIAN"
       cp "$dir/opt/yarrowin/README.txt" "$doc/README.txt"
       { cat LICENSE
-        printf '\nThe windows module carries the Liberation Sans fonts of fonts-liberation2:\n\n'
+        printf '\nThe Qt module carries the Liberation Sans fonts of fonts-liberation2:\n\n'
         cat /usr/share/doc/fonts-liberation2/copyright
       } >"$doc/copyright"
       # The C and C++ libraries and Qt as the system's shlibs give them; Qt Widgets at

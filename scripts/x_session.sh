@@ -1,6 +1,6 @@
 # Shell helpers for driving the program under a virtual X server, sourced by the end-to-end
 # tests and the screenshot script. The sourcing script defines fail() (how it reports a
-# failure and exits) and owns its clean-up.
+# failure and exits; the tests take theirs from tests/e2e/prelude.sh) and owns its clean-up.
 
 # stop <pid>: ends a process (TERM, then KILL after five seconds) and reaps it.
 stop() {

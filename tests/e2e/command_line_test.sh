@@ -11,24 +11,17 @@ set -euo pipefail
 
 program=${1:?usage: command_line_test.sh <program>}
 
-work=$(mktemp -d /tmp/yarrowin-cli.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" cli
 game="$work/game"
 tool_dir="$game/tool"
 players="$game/baseq2/players"
 list_file="$tool_dir/bots2.txt"
 bg_pid=''
 
-cleanup() {
-  local rc=$?
+on_exit() {
   if [ -n "$bg_pid" ]; then kill -KILL "$bg_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-  exit "$rc"
 }
-trap cleanup EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
 
 # shellcheck source=tests/e2e/command_line_cases.sh
 source "$(dirname "${BASH_SOURCE[0]}")/command_line_cases.sh"

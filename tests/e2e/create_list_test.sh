@@ -27,31 +27,21 @@ source "$(dirname "$0")/../../scripts/x_session.sh"
 main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
 progress_caption='Bot Creation'
 
-work=$(mktemp -d /tmp/yarrowin-e2e.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "$0")/prelude.sh" e2e
 xvfb_pid=''
 watch_pid=''
 app_pid=''
 
-cleanup() {
-  local rc=$?
+on_exit() {
   stop "$app_pid"
   stop "$watch_pid"
   stop "$xvfb_pid"
-  if [ "$rc" -ne 0 ]; then
+  if [ "$1" -ne 0 ]; then
     for log in app windows xvfb; do
       [ -s "$work/$log.log" ] && { echo "--- $log output:"; tail -n 40 "$work/$log.log"; }
     done
   fi
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-# A timeout of the test runner sends TERM: clean up then too.
-trap 'exit 143' TERM INT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
 }
 
 # --- The fixture installation. Pre-selected by default: male, female and cyborg; female has

@@ -58,7 +58,9 @@ main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
 progress_caption='Bot Creation'
 box_caption='Yarrowin'
 
-work=$(mktemp -d /tmp/yarrowin-fault.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "$0")/prelude.sh" fault
+case_name=$fault
 game="$work/game"
 tool_dir="$game/tool"
 players="$game/baseq2/players"
@@ -68,26 +70,17 @@ xvfb_pid=''
 watch_pid=''
 app_pid=''
 
-cleanup() {
-  local rc=$?
+on_exit() {
   stop "$app_pid"
   stop "$parent_pid"
   stop "$watch_pid"
   stop "$xvfb_pid"
-  if [ "$rc" -ne 0 ]; then
+  if [ "$1" -ne 0 ]; then
     for log in app windows a11y; do
       [ -s "$work/$log.log" ] && { echo "--- $log:"; tail -n 40 "$work/$log.log"; }
     done
   fi
   [ -z "$mounted" ] || umount "$mounted" || true
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL ($fault): $*" >&2
-  exit 1
 }
 
 # --- The fixture installation: male and cyborg, both pre-selected, one usable skin each.
@@ -296,6 +289,7 @@ set_bot_count() {
   xdotool type --delay 20 "$1"
 }
 
+# The cases: each arm below is one test (tests/e2e/CMakeLists.txt reads their names from here).
 case "$fault" in
   model_dir_removed)
     make_installation

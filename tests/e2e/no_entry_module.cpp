@@ -1,2 +1,2 @@
-// A library that loads like the windows module but lacks its entry point.
+// A library that loads like the Qt module but lacks its entry point.
 extern "C" __attribute__((visibility("default"))) int YarrowinNotTheEntry() { return 0; }

@@ -24,27 +24,18 @@ done
 # shellcheck source=../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
 
-work=$(mktemp -d /tmp/yarrowin-path.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "$0")/prelude.sh" path
 xvfb_pid=''
 app_pid=''
-cleanup() {
-  local rc=$?
+on_exit() {
   stop "$app_pid"
   stop "$xvfb_pid"
-  if [ "$rc" -ne 0 ]; then
+  if [ "$1" -ne 0 ]; then
     for log in app xvfb; do
       [ -s "$work/$log.log" ] && { echo "--- $log output:"; tail -n 40 "$work/$log.log"; }
     done
   fi
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
 }
 
 # The game installation, and the program's real home outside it (as a package would put it).
@@ -66,6 +57,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
   mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
+# The ways to start: each arm below is one test (tests/e2e/CMakeLists.txt reads their names
+# from here).
 case "$how" in
   link-relative)
     (cd "$game/tool" && PWD="$game/tool" QT_QPA_PLATFORM=xcb exec ./yarrowin) \

@@ -25,23 +25,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../../scripts/wine_session.sh
 source "$here/../../../scripts/wine_session.sh"
 
-work=$(mktemp -d /tmp/yarrowin-wine-cli.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$here/../prelude.sh" wine-cli
 game="$work/game"
 tool_dir="$game/tool"
 players="$game/baseq2/players"
 list_file="$tool_dir/bots2.txt"
 
-cleanup() {
-  local rc=$?
-  end_wine_session
-  rm -rf "$work"
-  exit "$rc"
-}
-trap cleanup EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../case_fail.sh"
+on_exit() { end_wine_session; }
 
 new_prefix "$template" "$work/prefix"
 unset DISPLAY WAYLAND_DISPLAY

@@ -28,27 +28,19 @@ source "$here/../../../scripts/x_session.sh"
 # shellcheck source=../../../scripts/wine_session.sh
 source "$here/../../../scripts/wine_session.sh"
 
-work=$(mktemp -d /tmp/yarrowin-harness.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$here/../prelude.sh" harness
 xvfb_pid=''
 app_pid=''
-cleanup() {
-  local rc=$?
+on_exit() {
   end_wine_session
   stop "$app_pid"
   stop "$xvfb_pid"
-  [ "$rc" -eq 0 ] || { [ -s "$work/probe.log" ] && tail -n 20 "$work/probe.log"; }
-  rm -rf "$work"
-  exit "$rc"
+  [ "$1" -eq 0 ] || { [ -s "$work/probe.log" ] && tail -n 20 "$work/probe.log"; }
 }
-trap cleanup EXIT
 # A command that fails outside a check ends the test: say which.
 set -E
 trap 'echo "FAIL: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
-trap 'exit 143' TERM INT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 probe() { wine "$probe_exe" "$@" 2>>"$work/probe.log"; }
 expect() {
   local what=$1 wanted=$2 found

@@ -62,7 +62,8 @@ load_ids() {
 }
 
 # The work directory's name has upper-case letters, so the notices show it lowered.
-work=$(mktemp -d /tmp/yarrowin-W32.XXXXXX)
+# shellcheck source=tests/e2e/prelude.sh
+source "$here/../prelude.sh" W32
 game="$work/Game"
 tool_dir="$game/Tool"
 players="$game/baseq2/players"
@@ -70,30 +71,19 @@ list_file="$tool_dir/bots2.txt"
 xvfb_pid=''
 app_pid=''
 
-cleanup() {
-  local rc=$?
+on_exit() {
   end_wine_session
   stop "$app_pid"
   stop "$xvfb_pid"
-  if [ "$rc" -ne 0 ]; then
+  if [ "$1" -ne 0 ]; then
     for log in app probe xvfb; do
       [ -s "$work/$log.log" ] && { echo "--- $log output:"; tail -n 40 "$work/$log.log"; }
     done
   fi
-  rm -rf "$work"
-  exit "$rc"
 }
-trap cleanup EXIT
 # A command that fails outside a check ends the test: say which.
 set -E
 trap 'echo "FAIL ($case_name): line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
-# A timeout of the test runner sends TERM: clean up then too.
-trap 'exit 143' TERM INT
-
-fail() {
-  echo "FAIL ($case_name): $*" >&2
-  exit 1
-}
 
 # --- The probe and the X tools.
 
@@ -268,7 +258,8 @@ end_program() {
   [ "$rc" -eq 0 ] || fail "the program exited with status $rc"
 }
 
-# --- The cases.
+# --- The cases: each case_<name> function is one test (tests/e2e/win32/CMakeLists.txt reads
+# their names from here).
 
 case_default_run() {
   make_installation

@@ -9,8 +9,8 @@ set -euo pipefail
 make_demo=${1:?usage: viewer_check.sh <yarrowin_make_demo>}
 command -v identify >/dev/null || { echo "SKIP: identify (imagemagick) is not installed"; exit 77; }
 
-work=$(mktemp -d /tmp/yarrowin-viewer.XXXXXX)
-trap 'rm -rf "$work"' EXIT
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "$0")/../../e2e/prelude.sh" viewer
 "$make_demo" "$work"
 
 count=0

@@ -1,7 +1,7 @@
-// The windows module: the application titled "Yarrowin", the main window created first, the
+// The Qt module: the application titled "Yarrowin", the main window created first, the
 // progress window created hidden, then the event loop until the main window is closed.
 
-#include "app/windows_module.h"
+#include "app/qt_module.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -13,10 +13,10 @@
 #include "ui/qt/window_style.h"
 
 // The program calls the entry point through this type; a change to either must show here.
-static_assert(std::is_same_v<decltype(&YarrowinRunWindows), yarrowin::app::WindowsEntry>);
+static_assert(std::is_same_v<decltype(&YarrowinQtMain), yarrowin::app::QtModuleEntry>);
 
 // Everything else in the module is hidden; this is what the program looks up.
-extern "C" __attribute__((visibility("default"))) int YarrowinRunWindows(int argc, char* argv[]) {
+extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, char* argv[]) {
   yarrowin::platform::CatchStopSignals();
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.

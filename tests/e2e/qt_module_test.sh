@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The program and its windows module as installed:
+# The program and its Qt module as installed:
 #
-#   windows_module_test.sh <cmake> <build dir> <program> <module> <module without entry>
+#   qt_module_test.sh <cmake> <build dir> <program> <module> <module without entry>
 #
 # The program links no window toolkit (the command line never loads one) and the module
 # exports nothing but its entry point. Installed into a made-up game installation, moved and
@@ -10,19 +10,15 @@
 # toolkit is loaded, while its command line keeps working. No X server is needed.
 set -euo pipefail
 
-cmake=${1:?usage: windows_module_test.sh <cmake> <build dir> <program> <module> <module without entry>}
+cmake=${1:?usage: qt_module_test.sh <cmake> <build dir> <program> <module> <module without entry>}
 build=${2:?}
 program=${3:?}
 module=${4:?}
 no_entry=${5:?}
 module_name=$(basename "$module")
 
-work=$(mktemp -d /tmp/yarrowin-module.XXXXXX)
-trap 'rm -rf "$work"' EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source "$(dirname "${BASH_SOURCE[0]}")/case_fail.sh"
+# shellcheck source=tests/e2e/prelude.sh
+source "$(dirname "${BASH_SOURCE[0]}")/prelude.sh" module
 
 # --- What the program and the module link and export.
 case_name='program links no window toolkit'
@@ -37,7 +33,7 @@ if grep -E "$toolkit" "$work/ldd"; then fail "the program loads the libraries ab
 case_name='module exports only its entry point'
 # The linker's own markers of the data segment aside.
 exported=$(nm -D --defined-only "$module" | awk '$3 !~ /^(__bss_start|_edata|_end)$/ {print $3}')
-[ "$exported" = YarrowinRunWindows ] || fail "the module exports: $(tr '\n' ' ' <<<"$exported")"
+[ "$exported" = YarrowinQtMain ] || fail "the module exports: $(tr '\n' ' ' <<<"$exported")"
 
 # --- The installation: a game with one model, the program's folder filled by cmake --install.
 case_name='install'
@@ -72,17 +68,17 @@ status=0
     timeout 60 "$work/elsewhere/yarrowin" >"$work/out" 2>"$work/err" </dev/null
 ) 2>/dev/null || status=$? # the shell's own note of the abort is not the program's output
 [ "$status" -ne 0 ] || fail "the window toolkit started without a platform"
-grep -q 'yarrowin-no-such-platform' "$work/err" || fail "the windows module was not reached"
-if grep -q 'windows module' "$work/err"; then fail "the module was not found"; fi
+grep -q 'yarrowin-no-such-platform' "$work/err" || fail "the Qt module was not reached"
+if grep -q 'Qt module' "$work/err"; then fail "the module was not found"; fi
 
 # --- The module missing or broken. Each case: what is put in the module's place (nothing,
 # a file that is not a library, a library without the entry point), the start of the line
 # on standard error and the reason the dynamic linker gives in it.
 cases=(
-  "missing|none|cannot load the windows module: |$module_name: cannot open shared object file"
-  "not a library|text|cannot load the windows module: |$module_name: invalid ELF header"
-  "no entry point|no-entry|the windows module has no entry point: |undefined symbol: YarrowinRunWindows"
-  "Qt missing|no-qt|cannot load the windows module: |libQt6Widgets.so.6: "
+  "missing|none|cannot load the Qt module: |$module_name: cannot open shared object file"
+  "not a library|text|cannot load the Qt module: |$module_name: invalid ELF header"
+  "no entry point|no-entry|the Qt module has no entry point: |undefined symbol: YarrowinQtMain"
+  "Qt missing|no-qt|cannot load the Qt module: |libQt6Widgets.so.6: "
 )
 # In place of Qt Widgets, for the dynamic linker: a file that is not a library.
 mkdir "$work/no-qt"
@@ -127,4 +123,4 @@ for entry in "${cases[@]}"; do
   rm "$tool/bots2.txt"
 done
 
-echo "windows module: every case passed"
+echo "Qt module: every case passed"

@@ -1,0 +1,32 @@
+# shellcheck shell=bash
+# Sourced first by the end-to-end scripts, for the folder they work in and how they fail:
+#
+#   source tests/e2e/prelude.sh <name>
+#
+# $work is a fresh folder /tmp/yarrowin-<name>.XXXXXX, removed however the script ends; a TERM
+# or INT (the test runner's time limit) ends it with status 143 through the same clean-up. A
+# script that starts processes or keeps logs defines `on_exit <status>`, which runs first (to
+# stop the processes, and to show the logs when the status is not 0).
+#
+# fail <message>: names the case under way ($case_name, when one is set), shows what the
+# program wrote to $work/out and $work/err, and ends the script with status 1.
+
+work=$(mktemp -d "/tmp/yarrowin-${1:?usage: source prelude.sh <name>}.XXXXXX")
+case_name=${case_name:-}
+
+prelude_exit() {
+  local rc=$?
+  if declare -F on_exit >/dev/null; then on_exit "$rc" || true; fi
+  rm -rf "$work"
+  exit "$rc"
+}
+trap prelude_exit EXIT
+trap 'exit 143' TERM INT
+
+fail() {
+  echo "FAIL${case_name:+ ($case_name)}: $*" >&2
+  for stream in out err; do
+    [ -s "$work/$stream" ] && { echo "--- std$stream:"; head -c 3000 "$work/$stream"; echo; }
+  done
+  exit 1
+}
