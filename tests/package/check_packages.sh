@@ -99,7 +99,7 @@ fi
 case_name='tar.gz contents'
 mapfile -t listed < <(tar tzf "$tgz")
 module=${listed[1]}
-[[ "$module" == libyarrowin-*.so ]] || fail "the second entry is not the windows module: $module"
+[[ "$module" == libyarrowin-*.so ]] || fail "the second entry is not the Qt module: $module"
 [ "${listed[*]}" = "yarrowin $module botnames.dat README.txt LICENSE.txt FONTS-LICENSE.txt" ] ||
   fail "the tar.gz holds: ${listed[*]}"
 [ "$(tar tvzf "$tgz" | awk '{print $1, $2}' | sort -u | tr '\n' ' ')" = \
