@@ -13,18 +13,11 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/yarrowin-packages.XXXXXX")
-cleanup() {
-  local rc=$?
+# shellcheck source=tests/e2e/prelude.sh
+source tests/e2e/prelude.sh packages
+on_exit() {
   if [ -d "$work/wine" ]; then WINEPREFIX="$work/wine" wineserver -k 2>/dev/null || true; fi
-  rm -rf "$work"
-  exit "$rc"
 }
-trap cleanup EXIT
-
-case_name=''
-# shellcheck source=tests/e2e/case_fail.sh
-source tests/e2e/case_fail.sh
 
 version=$(sed -n 's/^project(yarrowin VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 zip=build/packages/yarrowin-$version-win64.zip
