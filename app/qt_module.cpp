@@ -24,9 +24,9 @@ extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, c
   // Every box and prompt takes the windows' own font too.
   QApplication::setFont(yarrowin::ui::WindowFont());
 
-  yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr));
   yarrowin::ui::TForm6 Form6;
-  Form5.SetProgressWindow(&Form6);
+  yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr),
+                             Form6);
 
   // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run
   // sees it after its line, and the window rules end the program the same way.

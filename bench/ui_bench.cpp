@@ -75,9 +75,8 @@ void BM_RunThroughWindows(benchmark::State& state) {
   FixtureInstallation& fixture = RunInstallation();
   auto application = MakeApplication();
   NoBoxes boxes;
-  ui::TForm5 form5(ProgramPath(fixture));
   ui::TForm6 form6;
-  form5.SetProgressWindow(&form6);
+  ui::TForm5 form5(ProgramPath(fixture), form6);
   form5.SetDialogs(boxes);
   form5.show();
   QCoreApplication::processEvents();
@@ -110,9 +109,8 @@ void BM_StartUp(benchmark::State& state) {
   const std::string program = ProgramPath(fixture);
   for (auto _ : state) {
     auto application = MakeApplication();
-    auto form5 = std::make_unique<ui::TForm5>(program);
     auto form6 = std::make_unique<ui::TForm6>();
-    form5->SetProgressWindow(form6.get());
+    auto form5 = std::make_unique<ui::TForm5>(program, *form6);
     form5->show();  // FormShow runs inside
     state.PauseTiming();
     if (form5->AvailableModels().size() != static_cast<std::size_t>(shape.models)) {
@@ -132,9 +130,8 @@ void BM_WindowsAndFormShow(benchmark::State& state) {
   const std::string program = ProgramPath(fixture);
   auto application = MakeApplication();
   for (auto _ : state) {
-    auto form5 = std::make_unique<ui::TForm5>(program);
     auto form6 = std::make_unique<ui::TForm6>();
-    form5->SetProgressWindow(form6.get());
+    auto form5 = std::make_unique<ui::TForm5>(program, *form6);
     form5->show();
     state.PauseTiming();
     form5.reset();

@@ -6,7 +6,11 @@
 // controls from these tables.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "generator/run_settings.h"
@@ -141,23 +145,27 @@ inline constexpr int kMainWindowFirstId = 1000;
 /// The first control id of the progress window's controls (plus the index in kProgressWindow).
 inline constexpr int kProgressWindowFirstId = 2000;
 
-/// The index of the control called `name` in `controls`, -1 when there is none.
-template <std::size_t N>
-constexpr int IndexOf(const std::array<Control, N>& controls, std::string_view name) {
-  for (std::size_t i = 0; i < N; ++i) {
+/// Thrown when the code asks a layout table for a control it does not hold: a mistake in the
+/// program, never in the user's input.
+class UnknownControl : public std::logic_error {
+ public:
+  /// The error for the control called `name`.
+  explicit UnknownControl(std::string_view name)
+      : std::logic_error("No control called " + std::string(name)) {}
+};
+
+/// The index of the control called `name` in `controls`; throws UnknownControl when there is
+/// none. The one lookup of a control by name, for every front-end and tool.
+constexpr int IndexOf(std::span<const Control> controls, std::string_view name) {
+  for (std::size_t i = 0; i < controls.size(); ++i) {
     if (controls[i].name == name) return static_cast<int>(i);
   }
-  return -1;
+  throw UnknownControl(name);
 }
 
-/// The control called `name` in `controls`; the program ends in a failed check when there is
-/// none, as that is a mistake in the code, never in the user's input.
-template <std::size_t N>
-constexpr const Control& Find(const std::array<Control, N>& controls, std::string_view name) {
-  for (const Control& control : controls) {
-    if (control.name == name) return control;
-  }
-  throw "no control of that name";
+/// The control called `name` in `controls`; throws UnknownControl when there is none.
+constexpr const Control& Find(std::span<const Control> controls, std::string_view name) {
+  return controls[static_cast<std::size_t>(IndexOf(controls, name))];
 }
 
 }  // namespace yarrowin::ui::layout

@@ -49,8 +49,8 @@ void MainWindowRules::ReportError(const std::string& text) {
 
 RunSettings MainWindowRules::CurrentSettings() const {
   RunSettings settings;
-  settings.list_file_name = main_.ListFileCaption();
-  settings.names_file_name = main_.NamesFileCaption();
+  settings.list_file_name = list_file_name_;
+  settings.names_file_name = names_file_name_;
   settings.bot_count = ReadInteger(main_.BotCountText());
   settings.selected_models = selected_models_;
   settings.dll = main_.DllText();
@@ -59,10 +59,12 @@ RunSettings MainWindowRules::CurrentSettings() const {
   return settings;
 }
 
-void MainWindowRules::FormShow() {
-  if (shown_) return;
-  shown_ = true;
+void MainWindowRules::Start() {
+  if (started_) return;
+  started_ = true;
   Handle([this] {
+    main_.SetListFileCaption(list_file_name_);
+    main_.SetNamesFileCaption(names_file_name_);
     paths_ = DeriveInstallPaths(program_path_);
     available_models_.clear();
     selected_models_.clear();
@@ -76,14 +78,14 @@ void MainWindowRules::FormShow() {
   });
 }
 
-void MainWindowRules::SpeedButton8Click() {
+void MainWindowRules::AddAllModels() {
   Handle([this] {
     selected_models_ = available_models_;
     main_.SetSelectedItems(selected_models_);
   });
 }
 
-void MainWindowRules::SpeedButton3Click(int highlighted_row) {
+void MainWindowRules::AddHighlightedModel(int highlighted_row) {
   Handle([this, highlighted_row] {
     if (highlighted_row < 0 ||
         static_cast<std::size_t>(highlighted_row) >= available_models_.size()) {
@@ -96,7 +98,7 @@ void MainWindowRules::SpeedButton3Click(int highlighted_row) {
   });
 }
 
-void MainWindowRules::SpeedButton4Click(int highlighted_row) {
+void MainWindowRules::RemoveHighlightedModel(int highlighted_row) {
   Handle([this, highlighted_row] {
     if (highlighted_row < 0 ||
         static_cast<std::size_t>(highlighted_row) >= selected_models_.size()) {
@@ -108,41 +110,41 @@ void MainWindowRules::SpeedButton4Click(int highlighted_row) {
   });
 }
 
-void MainWindowRules::SpeedButton7Click() {
+void MainWindowRules::RemoveAllModels() {
   Handle([this] {
     selected_models_.clear();
     main_.SetSelectedItems(selected_models_);
   });
 }
 
-void MainWindowRules::SpeedButton1Click() {
+void MainWindowRules::ChooseListFile() {
   Handle([this] {
-    const std::string current = main_.ListFileCaption();
+    const std::string current = list_file_name_;
     // Cancel gives the default text back, which is then taken like any entry.
     const std::string entered =
         main_.InputBox(text::kUserEntry, text::kListFilePrompt, current).value_or(current);
-    const std::string name = NormaliseListFileName(entered);
-    main_.SetListFileCaption(name);
-    if (file_exists_(ListFilePath(paths_, name))) {
+    list_file_name_ = NormaliseListFileName(entered);
+    main_.SetListFileCaption(list_file_name_);
+    if (file_exists_(ListFilePath(paths_, list_file_name_))) {
       main_.ShowMessage(std::string(text::kOverwriteWarning));
     }
   });
 }
 
-void MainWindowRules::SpeedButton2Click() {
+void MainWindowRules::ChooseNamesFile() {
   Handle([this] {
-    const std::string current = main_.NamesFileCaption();
+    const std::string current = names_file_name_;
     const std::string entered =
         main_.InputBox(text::kUserEntry, text::kNamesFilePrompt, current).value_or(current);
-    const std::string name = NormaliseNamesFileName(entered, paths_.style);
-    main_.SetNamesFileCaption(name);
-    if (!file_exists_(NamesFilePath(paths_, name))) {
+    names_file_name_ = NormaliseNamesFileName(entered, paths_.style);
+    main_.SetNamesFileCaption(names_file_name_);
+    if (!file_exists_(NamesFilePath(paths_, names_file_name_))) {
       main_.ShowMessage(std::string(text::kMissingFileWarning));
     }
   });
 }
 
-void MainWindowRules::SpeedButton6Click() {
+void MainWindowRules::Close() {
   Handle([this] { main_.CloseMain(); });
 }
 
@@ -154,7 +156,7 @@ bool MainWindowRules::CloseQuery() {
   return false;
 }
 
-void MainWindowRules::SpeedButton5Click() {
+void MainWindowRules::CreateList() {
   // The disabled window is what stops a second run, but a shortcut can still reach it while
   // the run handles events.
   if (running_ || !main_.MainEnabled()) return;

@@ -7,6 +7,7 @@
 #include "generator/bot_list_run.h"
 #include "generator/install_paths.h"
 #include "generator/random_source.h"
+#include "generator/run_settings.h"
 #include "platform/directory_reader.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/model_preview.h"
@@ -18,58 +19,67 @@ namespace yarrowin::ui {
 using FileProbe = std::function<bool(const std::string& path)>;
 
 /// The rules of the main window, toolkit-free: start-up, the model lists, the two file-name
-/// prompts, Create List and Close. A front-end's handler reads its controls, calls the
-/// handler of the same name here and leaves the rest to it. Whatever a handler throws is
-/// reported here, in the one error box.
+/// prompts, Create List and Close. A front-end's handler (named after its control, as
+/// SpeedButton5Click) reads its controls, calls the rule named after what it does here
+/// (CreateList) and leaves the rest to it. Whatever a rule throws is reported here, in the one
+/// error box.
 class MainWindowRules {
  public:
   /// The rules for the program at `program_path`, reading the game installation through
   /// `reader` (and the model pictures through `read_file`, ReadBinaryFile when not
   /// given) and showing everything through `main` and `progress`. Nothing is read before
-  /// FormShow.
+  /// Start.
   MainWindowRules(std::string program_path, MainView& main, ProgressView& progress,
                   const DirectoryReader& reader = NativeDirectoryReader(),
                   SteadyClock clock = std::chrono::steady_clock::now, FileProbe file_exists = {},
                   WholeFileReader read_file = {});
 
-  /// The main window is shown: the first time in the process, derive the paths, list the
-  /// models, seed the generator and pre-select the default models; later showings do nothing.
-  void FormShow();
-  /// ">>": the selection becomes the whole available list.
-  void SpeedButton8Click();
-  /// ">": appends the available model at `highlighted_row` (-1 for none) unless it is
-  /// selected already, without regard to case.
-  void SpeedButton3Click(int highlighted_row);
-  /// "<": deletes the selected model at `highlighted_row` (-1 for none).
-  void SpeedButton4Click(int highlighted_row);
-  /// "<<": empties the selection.
-  void SpeedButton7Click();
-  /// "..." of "General": asks for the list file name and warns when the file exists.
-  void SpeedButton1Click();
-  /// "..." of "Bot Name File": asks for the names file name and warns when it is missing.
-  void SpeedButton2Click();
-  /// "&Close": asks the main window to close.
-  void SpeedButton6Click();
-  /// "C&reate List": runs the bot list with the settings the controls hold now. Ignored while
-  /// a run is under way.
-  void SpeedButton5Click();
+  /// FormShow, the main window is shown: the first time in the process, show the two file
+  /// names, derive the paths, list the models, seed the generator and pre-select the default
+  /// models; later showings do nothing.
+  void Start();
+  /// SpeedButton8Click, ">>": the selection becomes the whole available list.
+  void AddAllModels();
+  /// SpeedButton3Click, ">": appends the available model at `highlighted_row` (-1 for none) unless
+  /// it is selected already, without regard to case.
+  void AddHighlightedModel(int highlighted_row);
+  /// SpeedButton4Click, "<": deletes the selected model at `highlighted_row` (-1 for none).
+  void RemoveHighlightedModel(int highlighted_row);
+  /// SpeedButton7Click, "<<": empties the selection.
+  void RemoveAllModels();
+  /// SpeedButton1Click, "..." of "General": asks for the list file name and warns when the file
+  /// exists.
+  void ChooseListFile();
+  /// SpeedButton2Click, "..." of "Bot Name File": asks for the names file name and warns when it is
+  /// missing.
+  void ChooseNamesFile();
+  /// SpeedButton6Click, "&Close": asks the main window to close.
+  void Close();
+  /// SpeedButton5Click, "C&reate List": runs the bot list with the settings the controls hold
+  /// now. Ignored while a run is under way.
+  void CreateList();
 
   /// Whether the main window may close now: not while a run is under way. A close asked for
   /// after the run was cancelled is carried out when the run has ended.
   bool CloseQuery();
-  /// Whether FormShow has run.
-  bool Shown() const { return shown_; }
+  /// Whether Start has run.
+  bool Started() const { return started_; }
   /// Whether a run is under way.
   bool Running() const { return running_; }
 
-  /// The settings a run would read from the controls now.
+  /// The settings a run would read now: the controls' values, the selection and the two file
+  /// names.
   RunSettings CurrentSettings() const;
-  /// The installation paths, derived by FormShow.
+  /// The installation paths, derived by Start.
   const InstallPaths& Paths() const { return paths_; }
   /// The available models (the items of ListBox1), as the file system spells them.
   const std::vector<std::string>& AvailableModels() const { return available_models_; }
   /// The selected models (the items of ListBox2).
   const std::vector<std::string>& SelectedModels() const { return selected_models_; }
+  /// The list file name (shown in Panel3).
+  const std::string& ListFileName() const { return list_file_name_; }
+  /// The names file name (shown in Panel5).
+  const std::string& NamesFileName() const { return names_file_name_; }
   /// The names of the last run.
   const NameList& Names() const { return names_; }
 
@@ -96,9 +106,13 @@ class MainWindowRules {
   UniformRandom random_;
   std::vector<std::string> available_models_;
   std::vector<std::string> selected_models_;
+  // The two file names as the prompts last stored them; a run reads them here, and the
+  // window's panels only show them.
+  std::string list_file_name_{kDefaultListFileName};
+  std::string names_file_name_{kDefaultNamesFileName};
   NameList names_;  // the names list of the last run
 
-  bool shown_ = false;
+  bool started_ = false;
   bool running_ = false;
   bool close_after_run_ = false;
 };

@@ -43,13 +43,9 @@ class MainView {
   /// Deletes the row `row` of ListBox2; nothing stays highlighted afterwards.
   virtual void DeleteSelectedItem(int row) = 0;
 
-  /// The caption of Panel3 (the list file name).
-  virtual std::string ListFileCaption() const = 0;
-  /// Sets the caption of Panel3.
+  /// Shows the list file name in Panel3 (the rules keep the name; the view only shows it).
   virtual void SetListFileCaption(const std::string& name) = 0;
-  /// The caption of Panel5 (the names file name).
-  virtual std::string NamesFileCaption() const = 0;
-  /// Sets the caption of Panel5.
+  /// Shows the names file name in Panel5.
   virtual void SetNamesFileCaption(const std::string& name) = 0;
   /// The text of SpinEdit1.
   virtual std::string BotCountText() const = 0;

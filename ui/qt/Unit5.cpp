@@ -13,11 +13,9 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <stdexcept>
 
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
-#include "ui/qt/Unit6.h"
 #include "ui/qt/dialogs.h"
 #include "ui/qt/model_tooltip.h"
 #include "ui/qt/spin_edit.h"
@@ -34,10 +32,8 @@ QString ToQt(std::string_view bytes) {
 }
 std::string ToBytes(const QString& text) { return text.toLocal8Bit().toStdString(); }
 
-const layout::Control& Spec(std::string_view name) {
-  const int index = layout::IndexOf(layout::kMainWindow, name);
-  if (index < 0) throw std::logic_error("no control " + std::string(name));
-  return layout::kMainWindow[static_cast<std::size_t>(index)];
+const layout::Control& LayoutOf(std::string_view name) {
+  return layout::Find(layout::kMainWindow, name);
 }
 
 QRect Geometry(const layout::Control& c) { return {c.left, c.top, c.width, c.height}; }
@@ -67,7 +63,7 @@ Widget* Named(Widget* widget, const layout::Control& c) {
 }
 
 QLabel* MakeLabel(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* label = Named(new QLabel(ToQt(c.text), parent), c);
   label->setFont(WindowFont());
   label->setTextFormat(Qt::PlainText);
@@ -77,7 +73,7 @@ QLabel* MakeLabel(std::string_view name, QWidget* parent) {
 
 // A panel used as a framed caption or value display.
 QLabel* MakePlate(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* plate = Named(new QLabel(ToQt(c.text), parent), c);
   plate->setFont(WindowFont());
   plate->setTextFormat(Qt::PlainText);
@@ -87,7 +83,7 @@ QLabel* MakePlate(std::string_view name, QWidget* parent) {
 }
 
 QPushButton* MakeButton(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* button = Named(new QPushButton(ToQt(c.text), parent), c);
   // The arrow buttons keep the group box's bold font.
   button->setFont(c.bold ? BoldWindowFont() : WindowFont());
@@ -100,10 +96,10 @@ QPushButton* MakeButton(std::string_view name, QWidget* parent) {
 // A panel with a lowered bevel and a border holding a list box that fills it.
 QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::string_view list_name,
                             QWidget* parent) {
-  const layout::Control& p = Spec(panel_name);
+  const layout::Control& p = LayoutOf(panel_name);
   panel = Named(new QFrame(parent), p);
   SetBevel(*panel, ToBevel(p.bevel));
-  const layout::Control& c = Spec(list_name);
+  const layout::Control& c = LayoutOf(list_name);
   auto* list = new QListWidget(panel);
   list->setObjectName(ToQt(c.name));
   list->setGeometry(Geometry(c));
@@ -116,7 +112,7 @@ QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::st
 }
 
 QGroupBox* MakeGroupBox(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* box = Named(new QGroupBox(ToQt(c.text), parent), c);
   // The caption is bold; every child sets the regular font again.
   box->setFont(BoldWindowFont());
@@ -124,7 +120,7 @@ QGroupBox* MakeGroupBox(std::string_view name, QWidget* parent) {
 }
 
 QLineEdit* MakeEdit(std::string_view name, QWidget* parent) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   auto* edit = Named(new QLineEdit(ToQt(c.text), parent), c);
   edit->setFont(WindowFont());
   return edit;
@@ -147,25 +143,25 @@ int HighlightedRow(const QListWidget& list) {
 
 }  // namespace
 
-TForm5::TForm5(std::string program_path, const DirectoryReader& reader, QWidget* parent)
+TForm5::TForm5(std::string program_path, ProgressView& progress, const DirectoryReader& reader,
+               QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint),
       dialogs_(&QtDialogs()),
-      progress_(*this),
-      rules_(std::move(program_path), *this, progress_, reader) {
+      rules_(std::move(program_path), *this, progress, reader) {
   setObjectName(QStringLiteral("Form5"));
   setWindowTitle(ToQt(text::kMainWindowCaption));
   setFont(WindowFont());
   setFixedSize(layout::kMainClientWidth, layout::kMainClientHeight);
 
-  const layout::Control& panel = Spec("Panel1");
+  const layout::Control& panel = LayoutOf("Panel1");
   Panel1 = Named(new QFrame(this), panel);
   SetBevel(*Panel1, ToBevel(panel.bevel));
 
   GroupBox1 = MakeGroupBox("GroupBox1", Panel1);
   Label1 = MakeLabel("Label1", GroupBox1);
-  const layout::Control& spin = Spec("SpinEdit1");
+  const layout::Control& spin = LayoutOf("SpinEdit1");
   SpinEdit1 = Named(new TSpinEdit(GroupBox1), spin);
   SpinEdit1->setFont(WindowFont());
   SpinEdit1->SetIncrement(kBotCountIncrement);
@@ -270,18 +266,18 @@ void TForm5::ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& gl
 
 void TForm5::FormShow() {
   // Centred when first shown, as the start-up runs only then.
-  if (!rules_.Shown()) CentreOnScreen(*this);
-  rules_.FormShow();
+  if (!rules_.Started()) CentreOnScreen(*this);
+  rules_.Start();
 }
 
-void TForm5::SpeedButton8Click() { rules_.SpeedButton8Click(); }
-void TForm5::SpeedButton3Click() { rules_.SpeedButton3Click(HighlightedRow(*ListBox1)); }
-void TForm5::SpeedButton4Click() { rules_.SpeedButton4Click(HighlightedRow(*ListBox2)); }
-void TForm5::SpeedButton7Click() { rules_.SpeedButton7Click(); }
-void TForm5::SpeedButton1Click() { rules_.SpeedButton1Click(); }
-void TForm5::SpeedButton2Click() { rules_.SpeedButton2Click(); }
-void TForm5::SpeedButton6Click() { rules_.SpeedButton6Click(); }
-void TForm5::SpeedButton5Click() { rules_.SpeedButton5Click(); }
+void TForm5::SpeedButton8Click() { rules_.AddAllModels(); }
+void TForm5::SpeedButton3Click() { rules_.AddHighlightedModel(HighlightedRow(*ListBox1)); }
+void TForm5::SpeedButton4Click() { rules_.RemoveHighlightedModel(HighlightedRow(*ListBox2)); }
+void TForm5::SpeedButton7Click() { rules_.RemoveAllModels(); }
+void TForm5::SpeedButton1Click() { rules_.ChooseListFile(); }
+void TForm5::SpeedButton2Click() { rules_.ChooseNamesFile(); }
+void TForm5::SpeedButton6Click() { rules_.Close(); }
+void TForm5::SpeedButton5Click() { rules_.CreateList(); }
 
 void TForm5::SetAvailableItems(const std::vector<std::string>& items) {
   SetItems(*ListBox1, items);
@@ -297,9 +293,7 @@ void TForm5::DeleteSelectedItem(int row) {
   ListBox2->setCurrentItem(nullptr);
 }
 
-std::string TForm5::ListFileCaption() const { return ToBytes(Panel3->text()); }
 void TForm5::SetListFileCaption(const std::string& name) { Panel3->setText(ToQt(name)); }
-std::string TForm5::NamesFileCaption() const { return ToBytes(Panel5->text()); }
 void TForm5::SetNamesFileCaption(const std::string& name) { Panel5->setText(ToQt(name)); }
 std::string TForm5::BotCountText() const { return ToBytes(SpinEdit1->text()); }
 std::string TForm5::DllText() const { return ToBytes(Edit2->text()); }
@@ -348,20 +342,5 @@ void TForm5::ShowBusy(bool busy) {
 }
 
 void TForm5::Quit(int status) { QCoreApplication::exit(status); }
-
-TForm6& TForm5::Progress::Form6() const {
-  if (form_.form6_ == nullptr) throw std::logic_error("The progress window is missing");
-  return *form_.form6_;
-}
-
-void TForm5::Progress::ShowProgress() { Form6().ShowProgress(); }
-void TForm5::Progress::SetRange(std::int32_t count) { Form6().SetRange(count); }
-
-void TForm5::Progress::ShowPosition(std::int32_t position, const std::string& counter) {
-  Form6().ShowPosition(position, ToQt(counter));
-}
-
-bool TForm5::Progress::IsShown() const { return Form6().IsShown(); }
-void TForm5::Progress::CloseProgress() { Form6().close(); }
 
 }  // namespace yarrowin::ui

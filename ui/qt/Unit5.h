@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QWidget>
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,23 +20,21 @@ namespace yarrowin::ui {
 
 class Dialogs;
 class ModelTooltip;
-class TForm6;
 class TSpinEdit;
 
 /// The main window "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+" in Qt: a thin view over
-/// MainWindowRules. Its handlers read the controls and call the rules' handlers of the same
-/// names; the rules show everything through the MainView operations below.
+/// MainWindowRules. Its handlers read the controls and call the rule that does the work
+/// (SpeedButton5Click calls CreateList); the rules show everything through the MainView
+/// operations below.
 class TForm5 : public QWidget, public MainView {
   Q_OBJECT
  public:
   /// The window for the program at `program_path`, reading the game installation through
-  /// `reader`. Nothing is read before the window is first shown.
-  explicit TForm5(std::string program_path, const DirectoryReader& reader = NativeDirectoryReader(),
-                  QWidget* parent = nullptr);
+  /// `reader` and showing runs in `progress` (the progress window). Nothing is read before
+  /// the window is first shown.
+  TForm5(std::string program_path, ProgressView& progress,
+         const DirectoryReader& reader = NativeDirectoryReader(), QWidget* parent = nullptr);
   ~TForm5() override;
-
-  /// The progress window that runs show; must be set before the first run.
-  void SetProgressWindow(TForm6* form6) { form6_ = form6; }
   /// The boxes this window shows (the real ones unless a test hands in others).
   void SetDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
 
@@ -94,9 +91,7 @@ class TForm5 : public QWidget, public MainView {
   void SetSelectedItems(const std::vector<std::string>& items) override;
   void AppendSelectedItem(const std::string& item) override;
   void DeleteSelectedItem(int row) override;
-  std::string ListFileCaption() const override;
   void SetListFileCaption(const std::string& name) override;
-  std::string NamesFileCaption() const override;
   void SetNamesFileCaption(const std::string& name) override;
   std::string BotCountText() const override;
   std::string DllText() const override;
@@ -120,8 +115,8 @@ class TForm5 : public QWidget, public MainView {
   void closeEvent(QCloseEvent* event) override;
 
  private slots:
-  // Event handlers, connected to their controls in the constructor; each calls the rules'
-  // handler of the same name.
+  // Event handlers, connected to their controls in the constructor; each reads what its rule
+  // needs from the controls and calls it.
   void FormShow();
   void SpeedButton8Click();
   void SpeedButton3Click();
@@ -133,28 +128,11 @@ class TForm5 : public QWidget, public MainView {
   void SpeedButton5Click();
 
  private:
-  // The progress window as the rules see it; set by SetProgressWindow.
-  class Progress final : public ProgressView {
-   public:
-    explicit Progress(TForm5& form) : form_(form) {}
-    void ShowProgress() override;
-    void SetRange(std::int32_t count) override;
-    void ShowPosition(std::int32_t position, const std::string& counter) override;
-    bool IsShown() const override;
-    void CloseProgress() override;
-
-   private:
-    TForm6& Form6() const;
-    TForm5& form_;
-  };
-
   // Shows the tooltip of the entry of `list` under the pointer, or hides it off the entries.
   void ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos);
 
-  TForm6* form6_ = nullptr;
   ModelTooltip* model_tip_;
   Dialogs* dialogs_;
-  Progress progress_;
   MainWindowRules rules_;
   bool busy_ = false;
 };

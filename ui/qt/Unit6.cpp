@@ -20,20 +20,19 @@ namespace {
 constexpr int kClientWidth = layout::kProgressClientWidth;
 constexpr int kClientHeight = layout::kProgressClientHeight;
 
-const layout::Control& Spec(std::string_view name) {
-  return layout::kProgressWindow[static_cast<std::size_t>(
-      layout::IndexOf(layout::kProgressWindow, name))];
+const layout::Control& LayoutOf(std::string_view name) {
+  return layout::Find(layout::kProgressWindow, name);
 }
 
-QString Text(std::string_view name) { return QString::fromUtf8(Spec(name).text); }
+QString Text(std::string_view name) { return QString::fromUtf8(LayoutOf(name).text); }
 
 void Place(QWidget& widget, std::string_view name) {
-  const layout::Control& c = Spec(name);
+  const layout::Control& c = LayoutOf(name);
   widget.setObjectName(QString::fromUtf8(c.name));
   widget.setGeometry(c.left, c.top, c.width, c.height);
 }
 
-const int kLabel2MinWidth = Spec("Label2").width;
+const int kLabel2MinWidth = LayoutOf("Label2").width;
 
 }  // namespace
 
@@ -92,9 +91,9 @@ void TForm6::SetRange(std::int32_t count) {
   ProgressBar1->setValue(0);
 }
 
-void TForm6::ShowPosition(std::int32_t position, const QString& counter) {
+void TForm6::ShowPosition(std::int32_t position, const std::string& counter) {
   ProgressBar1->setValue(position);
-  Label2->setText(counter);
+  Label2->setText(QString::fromLocal8Bit(counter));
   // The counter grows with the count, as a label sized to its text does.
   Label2->resize(kLabel2MinWidth, Label2->height());
   FitLabelWidth(*Label2);
@@ -102,6 +101,8 @@ void TForm6::ShowPosition(std::int32_t position, const QString& counter) {
 }
 
 bool TForm6::IsShown() const { return isVisible(); }
+
+void TForm6::CloseProgress() { close(); }
 
 void TForm6::SpeedButton1Click() { close(); }
 

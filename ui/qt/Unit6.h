@@ -2,6 +2,9 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <string>
+
+#include "ui/logic/views.h"
 
 class QFrame;
 class QGroupBox;
@@ -13,8 +16,8 @@ namespace yarrowin::ui {
 
 /// The progress window "Bot Creation": shows how far a run has come and is the user's only
 /// way to stop it. Closing it (Cancel or the close box) only hides it; it lives on for the
-/// next run. It holds no logic: the main window drives it.
-class TForm6 : public QWidget {
+/// next run. It holds no logic: the main window's rules drive it.
+class TForm6 : public QWidget, public ProgressView {
   Q_OBJECT
  public:
   /// The window with its controls, hidden.
@@ -27,14 +30,13 @@ class TForm6 : public QWidget {
   QLabel* Label2;
   QPushButton* SpeedButton1;
 
-  /// Shows the window centred, on top of the others, and gives it the keyboard.
-  void ShowProgress();
-  /// Sets the bar's range to 0 to `count` and its position to 0.
-  void SetRange(std::int32_t count);
-  /// Puts the bar at `position` and the counter label at `counter`, and paints at once.
-  void ShowPosition(std::int32_t position, const QString& counter);
-  /// Whether the window is shown (a minimised window still is).
-  bool IsShown() const;
+  // ProgressView: what the rules do with this window. ShowProgress also gives it the
+  // keyboard; the counter is the core's bytes in the local 8-bit encoding.
+  void ShowProgress() override;
+  void SetRange(std::int32_t count) override;
+  void ShowPosition(std::int32_t position, const std::string& counter) override;
+  bool IsShown() const override;
+  void CloseProgress() override;
 
  protected:
   void showEvent(QShowEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/win32/Unit5.h"
 
+#include <functional>
 #include <utility>
 
 #include "generator/install_paths.h"
@@ -102,6 +103,16 @@ void TForm5::Create(HWND owner) {
   // The profiles are fixed; the list only shows them.
   SetItems(ListBox4, kDefaultProfiles);
 
+  // Message finds the handler of a click by the button's control id.
+  OnClick(SpeedButton8, [this] { SpeedButton8Click(); });
+  OnClick(SpeedButton3, [this] { SpeedButton3Click(); });
+  OnClick(SpeedButton4, [this] { SpeedButton4Click(); });
+  OnClick(SpeedButton7, [this] { SpeedButton7Click(); });
+  OnClick(SpeedButton1, [this] { SpeedButton1Click(); });
+  OnClick(SpeedButton2, [this] { SpeedButton2Click(); });
+  OnClick(SpeedButton6, [this] { SpeedButton6Click(); });
+  OnClick(SpeedButton5, [this] { SpeedButton5Click(); });
+
   const auto font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
   model_tip_ = std::make_unique<win32::ModelTooltip>(
       Handle(), font, [this](HWND list, int row) -> const ModelPreview* {
@@ -111,6 +122,10 @@ void TForm5::Create(HWND owner) {
       });
   model_tip_->Attach(ListBox1);
   model_tip_->Attach(ListBox2);
+}
+
+void TForm5::OnClick(HWND button, std::function<void()> handler) {
+  clicks_[::GetDlgCtrlID(button)] = std::move(handler);
 }
 
 void TForm5::Show() {
@@ -127,16 +142,9 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
       if (HIWORD(wparam) != BN_CLICKED) break;
-      const auto button = reinterpret_cast<HWND>(lparam);
-      if (button == nullptr) break;
-      if (button == SpeedButton8) SpeedButton8Click();
-      if (button == SpeedButton3) SpeedButton3Click();
-      if (button == SpeedButton4) SpeedButton4Click();
-      if (button == SpeedButton7) SpeedButton7Click();
-      if (button == SpeedButton1) SpeedButton1Click();
-      if (button == SpeedButton2) SpeedButton2Click();
-      if (button == SpeedButton6) SpeedButton6Click();
-      if (button == SpeedButton5) SpeedButton5Click();
+      // A menu or an accelerator comes without a control.
+      if (lparam == 0) break;
+      if (const auto click = clicks_.find(LOWORD(wparam)); click != clicks_.end()) click->second();
       return 0;
     }
     case WM_CLOSE:
@@ -168,23 +176,23 @@ void TForm5::Queued(const MSG& message) {
   if (model_tip_) model_tip_->Watch(message);
 }
 
-void TForm5::FormShow() { rules_.FormShow(); }
+void TForm5::FormShow() { rules_.Start(); }
 
-void TForm5::SpeedButton8Click() { rules_.SpeedButton8Click(); }
+void TForm5::SpeedButton8Click() { rules_.AddAllModels(); }
 
-void TForm5::SpeedButton3Click() { rules_.SpeedButton3Click(HighlightedRow(ListBox1)); }
+void TForm5::SpeedButton3Click() { rules_.AddHighlightedModel(HighlightedRow(ListBox1)); }
 
-void TForm5::SpeedButton4Click() { rules_.SpeedButton4Click(HighlightedRow(ListBox2)); }
+void TForm5::SpeedButton4Click() { rules_.RemoveHighlightedModel(HighlightedRow(ListBox2)); }
 
-void TForm5::SpeedButton7Click() { rules_.SpeedButton7Click(); }
+void TForm5::SpeedButton7Click() { rules_.RemoveAllModels(); }
 
-void TForm5::SpeedButton1Click() { rules_.SpeedButton1Click(); }
+void TForm5::SpeedButton1Click() { rules_.ChooseListFile(); }
 
-void TForm5::SpeedButton2Click() { rules_.SpeedButton2Click(); }
+void TForm5::SpeedButton2Click() { rules_.ChooseNamesFile(); }
 
-void TForm5::SpeedButton6Click() { rules_.SpeedButton6Click(); }
+void TForm5::SpeedButton6Click() { rules_.Close(); }
 
-void TForm5::SpeedButton5Click() { rules_.SpeedButton5Click(); }
+void TForm5::SpeedButton5Click() { rules_.CreateList(); }
 
 void TForm5::SetAvailableItems(const std::vector<std::string>& items) { SetItems(ListBox1, items); }
 
@@ -200,11 +208,7 @@ void TForm5::DeleteSelectedItem(int row) {
   ::SendMessageW(ListBox2, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
 }
 
-std::string TForm5::ListFileCaption() const { return Text(Panel3); }
-
 void TForm5::SetListFileCaption(const std::string& name) { SetText(Panel3, name); }
-
-std::string TForm5::NamesFileCaption() const { return Text(Panel5); }
 
 void TForm5::SetNamesFileCaption(const std::string& name) { SetText(Panel5, name); }
 

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,9 +79,7 @@ class TForm5 final : public win32::Form, public MainView {
   void SetSelectedItems(const std::vector<std::string>& items) override;
   void AppendSelectedItem(const std::string& item) override;
   void DeleteSelectedItem(int row) override;
-  std::string ListFileCaption() const override;
   void SetListFileCaption(const std::string& name) override;
-  std::string NamesFileCaption() const override;
   void SetNamesFileCaption(const std::string& name) override;
   std::string BotCountText() const override;
   std::string DllText() const override;
@@ -100,6 +100,8 @@ class TForm5 final : public win32::Form, public MainView {
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Queued(const MSG& message) override;
+  // Makes `handler` answer the clicks of `button`.
+  void OnClick(HWND button, std::function<void()> handler);
 
   // Event handlers: each reads what its rule needs from the controls and hands it over; the
   // rules report whatever goes wrong.
@@ -113,6 +115,8 @@ class TForm5 final : public win32::Form, public MainView {
   void SpeedButton6Click();
   void SpeedButton5Click();
 
+  // The buttons' click handlers by control id, set by Create and answered by Message.
+  std::map<int, std::function<void()>> clicks_;
   HWND owner_ = nullptr;
   bool shown_ = false;
   MainWindowRules rules_;

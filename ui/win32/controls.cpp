@@ -270,10 +270,11 @@ std::vector<HWND> BuildControls(std::span<const layout::Control> table, int firs
   windows.reserve(table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     const Control& control = table[i];
-    HWND parent = form;
-    for (std::size_t j = 0; j < i; ++j) {
-      if (table[j].name == control.parent) parent = windows[j];
-    }
+    // A parent comes before its children in the table.
+    HWND parent =
+        control.parent.empty()
+            ? form
+            : windows[static_cast<std::size_t>(layout::IndexOf(table.first(i), control.parent))];
     const int id = first_id + static_cast<int>(i);
     HWND window = CreateControl(control, parent, id);
     windows.push_back(window);

@@ -59,10 +59,7 @@ void Form::CreateForm(HWND owner, std::string_view caption, int width, int heigh
 }
 
 HWND Form::ControlNamed(std::string_view name) const {
-  for (std::size_t i = 0; i < table_.size() && i < controls_.size(); ++i) {
-    if (table_[i].name == name) return controls_[i];
-  }
-  return nullptr;
+  return controls_.at(static_cast<std::size_t>(layout::IndexOf(table_, name)));
 }
 
 LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {

@@ -53,7 +53,8 @@ class Form {
   /// and the controls of `table` (ids from `first_id`).
   void CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
                   std::span<const layout::Control> table, int first_id);
-  /// The window of the control called `name` in the table.
+  /// The window of the control called `name` in the table; throws layout::UnknownControl when
+  /// the table has none.
   HWND ControlNamed(std::string_view name) const;
   /// Handles one message of the window; the default passes it to the system.
   virtual LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam);

@@ -243,13 +243,8 @@ int CheckControls(HWND window, std::span<const layout::Control> controls, int fi
       continue;
     }
     // The parent: the window itself, or the control of the table's parent name.
-    const int parent_index = control.parent.empty()
-                                 ? -1
-                                 : static_cast<int>(std::find_if(controls.begin(), controls.end(),
-                                                                 [&](const layout::Control& c) {
-                                                                   return c.name == control.parent;
-                                                                 }) -
-                                                    controls.begin());
+    const int parent_index =
+        control.parent.empty() ? -1 : layout::IndexOf(controls, control.parent);
     HWND parent = GetParent(child);
     const int wanted_parent_id = parent_index < 0 ? 0 : first_id + parent_index;
     const int parent_id = parent == window ? 0 : GetDlgCtrlID(parent);

@@ -61,9 +61,7 @@ class FakeMainView final : public ui::MainView {
   void AppendSelectedItem(const std::string& item) override { selected.push_back(item); }
   void DeleteSelectedItem(int row) override { selected.erase(selected.begin() + row); }
 
-  std::string ListFileCaption() const override { return list_file; }
   void SetListFileCaption(const std::string& name) override { list_file = name; }
-  std::string NamesFileCaption() const override { return names_file; }
   void SetNamesFileCaption(const std::string& name) override { names_file = name; }
   std::string BotCountText() const override { return count_text; }
   std::string DllText() const override { return dll; }
@@ -113,8 +111,8 @@ class FakeMainView final : public ui::MainView {
 
   std::vector<std::string> available;
   std::vector<std::string> selected;
-  std::string list_file = "bots2.txt";
-  std::string names_file = "botnames.dat";
+  std::string list_file = "bots2.txt";      ///< what Panel3 shows
+  std::string names_file = "botnames.dat";  ///< what Panel5 shows
   std::string count_text = "50";
   std::string dll = "gladiator.dll";
   std::string source = "bots/chardemo.c";

@@ -31,9 +31,9 @@ class MainWindowRulesTest : public ::testing::Test {
   }
 
   // Shows the window over an installation with the models `models`, each with one skin.
-  void Start(const Strings& models) {
+  void StartWith(const Strings& models) {
     for (const std::string& model : models) game_.AddModel(model);
-    rules_.FormShow();
+    rules_.Start();
   }
 
   GameInstallation game_;
@@ -46,7 +46,11 @@ class MainWindowRulesTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowRulesTest, FormShowListsTheModelsAndPreSelectsTheDefaultsOnce) {
-  Start({"female", "Male", "cyborg", "sentinel"});
+  main_.list_file.clear();
+  main_.names_file.clear();
+  StartWith({"female", "Male", "cyborg", "sentinel"});
+  EXPECT_EQ(main_.list_file, "bots2.txt");
+  EXPECT_EQ(main_.names_file, "botnames.dat");
   EXPECT_EQ(rules_.Paths().program_dir, game_.ProgramDir());
   EXPECT_EQ(main_.available, (Strings{"cyborg", "female", "Male", "sentinel"}));
   EXPECT_EQ(main_.selected, rules_.SelectedModels());
@@ -54,22 +58,22 @@ TEST_F(MainWindowRulesTest, FormShowListsTheModelsAndPreSelectsTheDefaultsOnce) 
   ASSERT_EQ(main_.selected.size(), 3u);
   EXPECT_EQ(main_.selected[1], "female");
   EXPECT_EQ(main_.selected[2], "cyborg");
-  EXPECT_TRUE(rules_.Shown());
+  EXPECT_TRUE(rules_.Started());
 
   // Later showings (after a minimise, say) read nothing again.
   game_.AddModel("crakhor");
   main_.selected.clear();
-  rules_.FormShow();
+  rules_.Start();
   EXPECT_EQ(main_.available, (Strings{"cyborg", "female", "Male", "sentinel"}));
   EXPECT_TRUE(main_.selected.empty());
 }
 
 TEST_F(MainWindowRulesTest, WithoutModelsBothListsAreEmptyAndCreateListNamesTheMissingModels) {
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
-  rules_.FormShow();
+  rules_.Start();
   EXPECT_TRUE(main_.available.empty());
   EXPECT_TRUE(main_.selected.empty());
-  rules_.SpeedButton5Click();
+  rules_.CreateList();
   ASSERT_EQ(main_.Texts("message").size(), 1u);
   EXPECT_EQ(main_.Texts("message")[0].rfind("ERROR: No Models selected!\r\r", 0), 0u);
   EXPECT_TRUE(progress_.calls.empty());
@@ -77,7 +81,7 @@ TEST_F(MainWindowRulesTest, WithoutModelsBothListsAreEmptyAndCreateListNamesTheM
 }
 
 TEST_F(MainWindowRulesTest, ArrowButtonsMoveModelsBetweenTheLists) {
-  Start({"cyborg", "female", "Male"});
+  StartWith({"cyborg", "female", "Male"});
   struct Step {
     const char* label;
     char button;  // '>' '<' 'A' (>>) 'R' (<<)
@@ -99,16 +103,16 @@ TEST_F(MainWindowRulesTest, ArrowButtonsMoveModelsBetweenTheLists) {
   for (const Step& step : steps) {
     switch (step.button) {
       case '>':
-        rules_.SpeedButton3Click(step.row);
+        rules_.AddHighlightedModel(step.row);
         break;
       case '<':
-        rules_.SpeedButton4Click(step.row);
+        rules_.RemoveHighlightedModel(step.row);
         break;
       case 'A':
-        rules_.SpeedButton8Click();
+        rules_.AddAllModels();
         break;
       default:
-        rules_.SpeedButton7Click();
+        rules_.RemoveAllModels();
         break;
     }
     EXPECT_EQ(rules_.SelectedModels(), step.selected) << step.label;
@@ -118,12 +122,12 @@ TEST_F(MainWindowRulesTest, ArrowButtonsMoveModelsBetweenTheLists) {
 }
 
 TEST_F(MainWindowRulesTest, AModelSelectedInAnotherLetterCaseIsNotAddedAgain) {
-  Start({"Male"});
+  StartWith({"Male"});
   main_.selected.clear();
-  rules_.SpeedButton7Click();
-  rules_.SpeedButton3Click(0);
+  rules_.RemoveAllModels();
+  rules_.AddHighlightedModel(0);
   EXPECT_EQ(rules_.SelectedModels(), Strings{"Male"});
-  rules_.SpeedButton3Click(0);
+  rules_.AddHighlightedModel(0);
   EXPECT_EQ(rules_.SelectedModels(), Strings{"Male"});
 }
 
@@ -158,42 +162,50 @@ TEST_F(MainWindowRulesTest, PromptsStoreTheNormalisedNameAndWarn) {
   game_.WriteProgramFile("bots2.txt", "old list");
   game_.WriteProgramFile("old.txt", "old list");
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
-  rules_.FormShow();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
-    main_.boxes.clear();
-    main_.list_file = "bots2.txt";
-    main_.names_file = "botnames.dat";
-    main_.answers.push_back(c.answer);
+    // A window of its own for each case, so that each prompt starts from the default names.
+    FakeMainView main;
+    MainWindowRules rules{game_.ProgramPath(), main, progress_};
+    rules.Start();
+    main.answers.push_back(c.answer);
     if (c.list_prompt) {
-      rules_.SpeedButton1Click();
+      rules.ChooseListFile();
     } else {
-      rules_.SpeedButton2Click();
+      rules.ChooseNamesFile();
     }
-    ASSERT_FALSE(main_.boxes.empty());
-    const FakeMainView::Box& input = main_.boxes[0];
+    ASSERT_FALSE(main.boxes.empty());
+    const FakeMainView::Box& input = main.boxes[0];
     EXPECT_EQ(input.kind, "input");
     EXPECT_EQ(input.caption, "User Entry");
     EXPECT_EQ(input.text, c.list_prompt ? "Please enter Filename of new Bot List"
                                         : "Please enter Filename of Bot name file");
     EXPECT_EQ(input.default_text, c.list_prompt ? "bots2.txt" : "botnames.dat");
-    EXPECT_EQ(c.list_prompt ? main_.list_file : main_.names_file, c.stored);
-    EXPECT_EQ(main_.Texts("message"), c.warnings);
+    EXPECT_EQ(c.list_prompt ? main.list_file : main.names_file, c.stored);
+    EXPECT_EQ(c.list_prompt ? rules.ListFileName() : rules.NamesFileName(), c.stored);
+    EXPECT_EQ(c.list_prompt ? rules.CurrentSettings().list_file_name
+                            : rules.CurrentSettings().names_file_name,
+              c.stored);
+    EXPECT_EQ(main.Texts("message"), c.warnings);
   }
 }
 
 TEST_F(MainWindowRulesTest, CancellingTheNamesPromptWithAMissingDefaultWarnsAgain) {
-  rules_.FormShow();
+  rules_.Start();
   main_.answers.push_back(std::nullopt);
-  rules_.SpeedButton2Click();
+  rules_.ChooseNamesFile();
   EXPECT_EQ(main_.names_file, "botnames.dat");
   EXPECT_EQ(main_.Texts("message"), Strings{" Warning: This file does not exist! "});
 }
 
-TEST_F(MainWindowRulesTest, SettingsComeFromTheControls) {
-  Start({"male"});
-  main_.list_file = "mine.txt";
-  main_.names_file = "names.lst";
+TEST_F(MainWindowRulesTest, SettingsComeFromTheControlsAndTheChosenFileNames) {
+  StartWith({"male"});
+  main_.answers = {"mine.txt", "names.lst"};
+  rules_.ChooseListFile();
+  rules_.ChooseNamesFile();
+  // Panel3 and Panel5 only show the names: what they show is never read back.
+  main_.list_file = "shown.txt";
+  main_.names_file = "shown.dat";
   main_.count_text = "  -20 ";
   main_.dll = "other.dll";
   main_.source = "src.c";
@@ -211,10 +223,10 @@ TEST_F(MainWindowRulesTest, SettingsComeFromTheControls) {
 }
 
 TEST_F(MainWindowRulesTest, CreateListWritesTheListAndGivesTheWindowBack) {
-  Start({"male"});
+  StartWith({"male"});
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
   main_.count_text = "3";
-  rules_.SpeedButton5Click();
+  rules_.CreateList();
   const std::string line = "\"gladiator.dll\" \"Alpha\" \"male/skin\" \"bots/chardemo.c\" \"";
   const std::optional<std::string> list = game_.ProgramFile("bots2.txt");
   ASSERT_TRUE(list);
@@ -231,7 +243,7 @@ TEST_F(MainWindowRulesTest, CreateListWritesTheListAndGivesTheWindowBack) {
 }
 
 TEST_F(MainWindowRulesTest, NoSecondRunAndNoCloseWhileARunIsUnderWay) {
-  Start({"male"});
+  StartWith({"male"});
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
   main_.count_text = "5";
   main_.on_events = [this](int round) {
@@ -239,13 +251,13 @@ TEST_F(MainWindowRulesTest, NoSecondRunAndNoCloseWhileARunIsUnderWay) {
     // A shortcut still reaches the handler while events are handled.
     if (round == 1) {
       main_.enabled = true;
-      rules_.SpeedButton5Click();
+      rules_.CreateList();
       main_.enabled = false;
     }
     // The close box: refused, and not carried out later either.
-    if (round == 2) rules_.SpeedButton6Click();
+    if (round == 2) rules_.Close();
   };
-  rules_.SpeedButton5Click();
+  rules_.CreateList();
   EXPECT_EQ(std::count(progress_.calls.begin(), progress_.calls.end(), "ShowProgress"), 1);
   EXPECT_EQ(main_.close_requests, 1);
   EXPECT_FALSE(main_.closed);
@@ -256,17 +268,17 @@ TEST_F(MainWindowRulesTest, NoSecondRunAndNoCloseWhileARunIsUnderWay) {
 }
 
 TEST_F(MainWindowRulesTest, CloseRightAfterCancelClosesOnceTheRunHasEnded) {
-  Start({"male"});
+  StartWith({"male"});
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
   main_.count_text = "100";
   main_.on_events = [this](int round) {
     if (round == 2) {
-      progress_.CloseProgress();   // Cancel
-      rules_.SpeedButton6Click();  // then Close, before the run saw the cancel
+      progress_.CloseProgress();  // Cancel
+      rules_.Close();             // then Close, before the run saw the cancel
       EXPECT_FALSE(main_.closed);
     }
   };
-  rules_.SpeedButton5Click();
+  rules_.CreateList();
   EXPECT_TRUE(main_.closed);
   EXPECT_EQ(main_.close_requests, 2);
   const std::optional<std::string> list = game_.ProgramFile("bots2.txt");
@@ -275,10 +287,12 @@ TEST_F(MainWindowRulesTest, CloseRightAfterCancelClosesOnceTheRunHasEnded) {
 }
 
 TEST_F(MainWindowRulesTest, AFailedRunGivesTheWindowBackBeforeItsErrorShows) {
-  Start({"male"});
+  StartWith({"male"});
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
-  main_.list_file = "missing/bots.txt";
-  rules_.SpeedButton5Click();
+  main_.answers.push_back("missing/bots.txt");
+  rules_.ChooseListFile();
+  main_.boxes.clear();
+  rules_.CreateList();
   ASSERT_EQ(main_.boxes.size(), 1u);
   EXPECT_EQ(main_.boxes[0].kind, "error");
   EXPECT_EQ(main_.boxes[0].text, "Invalid filename.");
@@ -299,14 +313,14 @@ TEST_F(MainWindowRulesTest, WhateverAHandlerThrowsIsReportedInTheErrorBox) {
 }
 
 TEST_F(MainWindowRulesTest, AStopAskedForFromOutsideEndsTheProgramWithoutABox) {
-  Start({"male"});
+  StartWith({"male"});
   game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
   game_.WriteProgramFile("bots2.txt", "old list");
   main_.count_text = "1000";
   main_.on_events = [](int round) {
     if (round == 2) platform::RequestStop(15);
   };
-  rules_.SpeedButton5Click();
+  rules_.CreateList();
   platform::RequestStop(0);
   EXPECT_EQ(main_.quit_status, 128 + 15);
   EXPECT_TRUE(main_.boxes.empty());

@@ -297,7 +297,7 @@ TEST(MainWindowRulesPreviewTest, ReadsNothingBeforeThePointerRestsAndEachModelOn
                           read.push_back(path);
                           return ReadBinaryFile(path);
                         });
-  rules.FormShow();
+  rules.Start();
   EXPECT_TRUE(read.empty()) << "the start-up reads no picture";
 
   const ModelPreview& male = rules.PreviewOf("male");

@@ -63,7 +63,7 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(form6.ProgressBar1->minimum(), 0);
     QCOMPARE(form6.ProgressBar1->maximum(), 250);
     QCOMPARE(form6.ProgressBar1->value(), 0);
-    form6.ShowPosition(250, QStringLiteral("249 of 250"));
+    form6.ShowPosition(250, "249 of 250");
     QCOMPARE(form6.ProgressBar1->value(), 250);
     QCOMPARE(form6.Label2->text(), QStringLiteral("249 of 250"));
     // The label grows with its text and starts where it was.
@@ -76,15 +76,14 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(form6.ProgressBar1->value(), 0);
     QVERIFY(form6.ProgressBar1->maximum() > form6.ProgressBar1->minimum());
     QCOMPARE(form6.Label2->text(), QStringLiteral("249 of 250"));
-    form6.ShowPosition(1, QStringLiteral("0 of 1"));
+    form6.ShowPosition(1, "0 of 1");
     QCOMPARE(form6.Label2->width(), 28);  // back to its own width for a short text
   }
 
   void LongestCounterFits() {
     TForm6 form6;
     form6.SetRange(std::numeric_limits<std::int32_t>::max());
-    form6.ShowPosition(std::numeric_limits<std::int32_t>::max(),
-                       QStringLiteral("2147483646 of 2147483647"));
+    form6.ShowPosition(std::numeric_limits<std::int32_t>::max(), "2147483646 of 2147483647");
     QCOMPARE(form6.ProgressBar1->value(), std::numeric_limits<std::int32_t>::max());
     QVERIFY(form6.Label2->width() >= form6.Label2->sizeHint().width());
     QVERIFY(form6.Label2->geometry().right() < form6.SpeedButton1->x());

@@ -129,10 +129,9 @@ void ModalUser::Look() {
 }
 
 Windows::Windows(const GameInstallation& game, bool real_boxes, const DirectoryReader* reader)
-    : Form5(std::make_unique<ui::TForm5>(game.ProgramPath(),
-                                         reader != nullptr ? *reader : NativeDirectoryReader())),
-      Form6(std::make_unique<ui::TForm6>()) {
-  Form5->SetProgressWindow(Form6.get());
+    : Form6(std::make_unique<ui::TForm6>()),
+      Form5(std::make_unique<ui::TForm5>(game.ProgramPath(), *Form6,
+                                         reader != nullptr ? *reader : NativeDirectoryReader())) {
   if (!real_boxes) Form5->SetDialogs(boxes);
 }
 

@@ -114,8 +114,9 @@ struct Windows {
   static QStringList Items(const QListWidget* list);
 
   ScriptedDialogs boxes;
-  std::unique_ptr<ui::TForm5> Form5;
+  // The progress window first: the main window shows its runs in it.
   std::unique_ptr<ui::TForm6> Form6;
+  std::unique_ptr<ui::TForm5> Form5;
 };
 
 /// The lines of a bot list file without their CR LF; nothing when a line does not end in

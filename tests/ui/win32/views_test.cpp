@@ -404,7 +404,8 @@ TEST_F(Win32ViewsTest, InputBoxHoldsTheDefaultSelectedAndCancelGivesItBack) {
   EXPECT_EQ(Narrow(warning.text), text::kOverwriteWarning);
   EXPECT_EQ(warning.buttons, 1);
   EXPECT_FALSE(warning.icon);
-  EXPECT_EQ(form5->ListFileCaption(), "bots2.txt");
+  EXPECT_EQ(form5->Rules().ListFileName(), "bots2.txt");
+  EXPECT_EQ(Narrow(TextOf(form5->Panel3)), "bots2.txt");
 }
 
 TEST_F(Win32ViewsTest, InputBoxGivesTheEditedTextOnOk) {
@@ -420,7 +421,7 @@ TEST_F(Win32ViewsTest, InputBoxGivesTheEditedTextOnOk) {
   ASSERT_EQ(player.boxes.size(), 2u);
   EXPECT_EQ(Narrow(player.boxes[0].text), text::kNamesFilePrompt);
   EXPECT_EQ(Narrow(player.boxes[1].text), text::kMissingFileWarning);
-  EXPECT_EQ(form5->NamesFileCaption(), "names.lst");
+  EXPECT_EQ(form5->Rules().NamesFileName(), "names.lst");
   EXPECT_EQ(Narrow(TextOf(form5->Panel5)), "names.lst");
 }
 
