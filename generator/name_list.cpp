@@ -102,9 +102,12 @@ std::ostream& operator<<(std::ostream& out, const NameList& list) {
 
 NameList ParseNames(std::string_view bytes) {
   // The same reading of the bytes as a file's: its mark, and the text before a NUL.
-  TextUpToNul text(bytes.size());
-  text.Add(bytes);
-  return NameList::FromText(std::move(text).Finish());
+  TextUpToNul gathered(bytes.size());
+  gathered.Add(bytes);
+  TextBuffer text = std::move(gathered).Finish();
+  // The room for all the bytes is more than a text that ends at a NUL needs.
+  text.ShrinkToFit();
+  return NameList::FromText(std::move(text));
 }
 
 NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }
