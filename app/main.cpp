@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/qt_module.h"
+#include "platform/stop_request.h"
 #include "ui/cli/command_line.h"
 
 namespace {
@@ -40,7 +41,14 @@ int ModuleUnavailable(const char* what, const char* reason) {
 int main(int argc, char* argv[]) {
   if (argc > 1) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    return yarrowin::cli::RunCommandLine(args, yarrowin::cli::ProcessEnvironment(argv[0]));
+    const int status =
+        yarrowin::cli::RunCommandLine(args, yarrowin::cli::ProcessEnvironment(argv[0]));
+    // A stopped run has cleaned up; the process now ends by the signal that stopped it.
+    const int reason = yarrowin::platform::StopRequested();
+    if (reason != 0 && status == yarrowin::cli::kStatusStoppedBase + reason) {
+      yarrowin::platform::EndAsStopped(reason);
+    }
+    return status;
   }
   if (!DisplayAvailable()) {
     std::cerr << "yarrowin: no display to show the windows on (neither DISPLAY nor "

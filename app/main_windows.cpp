@@ -1,5 +1,6 @@
 // Start-up on Windows: with arguments, the command line, writing to the console the program
-// was started from; without, the application window titled "Yarrowin", the main window
+// was started from, or where there is none showing a usage error or a failure in a box;
+// without, the application window titled "Yarrowin", the main window
 // created first, the progress window created hidden, then the message loop until the main
 // window is closed.
 
@@ -9,11 +10,13 @@
 
 #include <cstdio>
 #include <exception>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ansi_text.h"
 #include "platform/platform.h"
+#include "platform/stop_request.h"
 #include "ui/cli/command_line.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"
@@ -34,15 +37,17 @@ bool StreamGiven(DWORD which) {
 }
 
 // A program without a console of its own writes to the console it was started from; a
-// stream redirected to a file or a pipe stays where it was sent.
-void AttachToParentConsole() {
+// stream redirected to a file or a pipe stays where it was sent. Whether standard error
+// goes anywhere: redirected, or to that console.
+bool AttachToParentConsole() {
   const bool out_given = StreamGiven(STD_OUTPUT_HANDLE);
   const bool err_given = StreamGiven(STD_ERROR_HANDLE);
-  if ((out_given && err_given) || !::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (out_given && err_given) return true;
+  if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return err_given;
   const HANDLE console =
       ::CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-  if (console == INVALID_HANDLE_VALUE) return;
+  if (console == INVALID_HANDLE_VALUE) return err_given;
   // Both the system's handles (which tell whether standard error is a terminal) and the C
   // streams (which std::cout and std::cerr write through) go to the console.
   FILE* reopened = nullptr;
@@ -52,13 +57,41 @@ void AttachToParentConsole() {
   if (!err_given && ::freopen_s(&reopened, "CONOUT$", "w", stderr) == 0) {
     ::SetStdHandle(STD_ERROR_HANDLE, console);
   }
+  return true;
 }
 
 int RunCommandLine(int argc, wchar_t* argv[]) {
-  AttachToParentConsole();
+  namespace cli = yarrowin::cli;
+  const bool has_console = AttachToParentConsole();
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.push_back(yarrowin::platform::Narrow(argv[i]));
-  return yarrowin::cli::RunCommandLine(args, yarrowin::cli::ProcessEnvironment(nullptr));
+  const cli::CliEnvironment environment = cli::ProcessEnvironment(nullptr);
+  int status = 0;
+  if (has_console) {
+    status = cli::RunCommandLine(args, environment);
+  } else {
+    // Started from a shortcut, a scheduled task or Explorer: what standard error would have
+    // said of a usage error or a failure is shown in a box; a run that succeeds stays silent.
+    std::ostringstream err;
+    const cli::CliEnvironment boxed{environment.program_path, environment.out, err, false,
+                                    environment.out_error};
+    status = cli::RunCommandLine(args, boxed);
+    std::string text = err.str();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    if (status != cli::kStatusDone && !text.empty()) {
+      namespace ui = yarrowin::ui;
+      // A refused run's notices come as the window's notices do, without an icon.
+      const UINT icon = status == cli::kStatusRefused ? 0 : MB_ICONERROR;
+      ::MessageBoxW(nullptr, yarrowin::platform::Widen(text).c_str(),
+                    yarrowin::platform::Widen(ui::text::kApplicationTitle).c_str(), MB_OK | icon);
+    }
+  }
+  // A stopped run has cleaned up; the process now ends as Ctrl+C ends a console program.
+  const int reason = yarrowin::platform::StopRequested();
+  if (reason != 0 && status == cli::kStatusStoppedBase + reason) {
+    yarrowin::platform::EndAsStopped(reason);
+  }
+  return status;
 }
 
 int RunWindows() {

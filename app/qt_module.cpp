@@ -3,11 +3,17 @@
 
 #include "app/qt_module.h"
 
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QTimer>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <type_traits>
 
 #include "platform/platform.h"
+#include "platform/stop_request.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 #include "ui/qt/window_style.h"
@@ -15,9 +21,28 @@
 // The program calls the entry point through this type; a change to either must show here.
 static_assert(std::is_same_v<decltype(&YarrowinQtMain), yarrowin::app::QtModuleEntry>);
 
-// Everything else in the module is hidden; this is what the program looks up.
-extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, char* argv[]) {
-  yarrowin::platform::CatchStopSignals();
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0';
+}
+
+// Whether Qt would show the windows on the X server of DISPLAY and that server cannot be
+// reached (a DISPLAY left over from an old `ssh -X`, a server that was stopped): Qt would
+// abort then, with advice to reinstall the program. Asks the server the way Qt does.
+bool XDisplayUnreachable() {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const bool x11 = platform != nullptr && *platform != '\0' ? std::strncmp(platform, "xcb", 3) == 0
+                                                            : !IsSet("WAYLAND_DISPLAY");
+  if (!x11 || !IsSet("DISPLAY")) return false;
+  xcb_connection_t* connection = ::xcb_connect(nullptr, nullptr);
+  const bool failed = ::xcb_connection_has_error(connection) != 0;
+  ::xcb_disconnect(connection);
+  return failed;
+}
+
+int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
@@ -39,4 +64,23 @@ extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, c
 
   Form5.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+// Everything else in the module is hidden; this is what the program looks up.
+extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, char* argv[]) {
+  if (XDisplayUnreachable()) {
+    std::cerr << "yarrowin: cannot open the display " << std::getenv("DISPLAY")
+              << " to show the windows on; yarrowin --create writes a bot list without them\n";
+    return 1;
+  }
+  yarrowin::platform::CatchStopSignals();
+  const int status = RunWindows(argc, argv);
+  // The windows are gone; a stop from outside now ends the process by its signal, so the
+  // parent sees it.
+  if (const int reason = yarrowin::platform::StopRequested()) {
+    yarrowin::platform::EndAsStopped(reason);
+  }
+  return status;
 }

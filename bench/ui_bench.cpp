@@ -1,11 +1,13 @@
 // A run of a million bots through the real windows next to the same run with a sink that
 // shows nothing, and the start-up to the end of FormShow with 2,000 model directories next
-// to the same with none; on the offscreen platform unless another is asked for.
+// to the same with none, and the model tooltip's reading beside a 2 GiB picture next to the
+// same with a real one; on the offscreen platform unless another is asked for.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPushButton>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "bench/ratio_reporter.h"
 #include "generator/bot_list_run.h"
 #include "generator/random_source.h"
+#include "ui/logic/model_preview.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 #include "ui/qt/dialogs.h"
@@ -141,6 +144,41 @@ void BM_WindowsAndFormShow(benchmark::State& state) {
   }
 }
 
+// What the model tooltip reads when the pointer first rests on a model (its skins, and the
+// picture of the first usable one) with a 32 x 32 icon (0), and with that icon a sparse file
+// of 2 GiB (1), which is refused by its size and shows the text alone.
+void BM_ModelPreview(benchmark::State& state) {
+  testing::GameInstallation game("Yarrowin");
+  std::string icon(128, '\0');
+  icon[0] = 0x0A;
+  icon[1] = 5;
+  icon[2] = 1;
+  icon[3] = 8;
+  icon[8] = 31;
+  icon[10] = 31;
+  icon[65] = 1;
+  icon[66] = 32;
+  for (int i = 0; i < 32 * 32 / 32; ++i) icon += "\xE0\x07";
+  icon += '\x0C';
+  icon.append(768, '\x40');
+  game.AddModel("male", {"brute.pcx", "brute_i.pcx"}, icon);
+  if (state.range(0) == 1) {
+    std::ofstream huge(game.ModelPath("male") + "/brute_i.pcx", std::ios::binary);
+    huge.write(icon.data(), static_cast<std::streamsize>(icon.size() - 769));
+    huge.seekp((std::streamoff{1} << 31) - 769);
+    huge.write(icon.data() + icon.size() - 769, 769);
+  }
+  for (auto _ : state) {
+    const ui::ModelPreview preview =
+        ui::ReadModelPreview(game.Paths(), "male", NativeDirectoryReader(), ui::ReadPictureFile);
+    if (preview.picture.has_value() != (state.range(0) == 0)) {
+      state.SkipWithError("the picture was not read as expected");
+    }
+    benchmark::DoNotOptimize(preview);
+  }
+}
+
+BENCHMARK(BM_ModelPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_RunHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_RunThroughWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 BENCHMARK(BM_StartUp)

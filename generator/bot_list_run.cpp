@@ -4,6 +4,7 @@
 #include <array>
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "generator/catalogue.h"
 #include "generator/line_output.h"
+#include "platform/io_error.h"
 #include "platform/platform.h"
 
 namespace yarrowin {
@@ -294,22 +296,26 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
 
 template <typename Random>
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                Random& random, const DirectoryReader& reader, const NameList& names) {
+                Random& random, const DirectoryReader& reader, const NameList& names,
+                const ListWrite* to) {
+  std::optional<platform::ReplacementFile> file;
   const std::string list_path = ListFilePath(paths, settings.list_file_name);
-  platform::ReplacementFile file(list_path);
-  // The rename at the end frees the earlier list; its cached pages can go while the run goes.
-  // Only a saving: without a thread for it the run goes on all the same.
   std::thread forget;
-  try {
-    forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
-  } catch (const std::system_error&) {
-  }
   struct Join {
     std::thread& thread;
     ~Join() {
       if (thread.joinable()) thread.join();
     }
   } join_forget{forget};
+  if (to == nullptr) {
+    file.emplace(list_path);
+    // The rename at the end frees the earlier list; its cached pages can go while the run
+    // goes. Only a saving: without a thread for it the run goes on all the same.
+    try {
+      forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
+    } catch (const std::system_error&) {
+    }
+  }
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
   LinePieces pieces(settings, catalogue, names);
   LineOutput out(
@@ -317,7 +323,13 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
       [&pieces](const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {
         pieces.Resolve(drawn, count, lines);
       },
-      [&file](std::string_view bytes) { file.Write(bytes); });
+      [&file, to](std::string_view bytes) {
+        if (to != nullptr) {
+          (*to)(bytes);
+        } else {
+          file->Write(bytes);
+        }
+      });
   if constexpr (std::is_same_v<Random, UniformRandom>) {
     QueueLinesDrawnAhead(settings.bot_count, sink, random, catalogue, settings, names, out);
   } else {
@@ -325,13 +337,12 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   }
   out.Finish();
   if (forget.joinable()) forget.join();
-  file.Commit();
+  if (file) file->Commit();
 }
 
-}  // namespace
-
-void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                RandomSource& random, const DirectoryReader& reader, NameList& names) {
+void Run(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+         RandomSource& random, const DirectoryReader& reader, NameList& names,
+         const ListWrite* to) {
   bool accepted = true;
 
   names.clear();
@@ -344,6 +355,9 @@ void BotListRun(const RunSettings& settings, const InstallPaths& paths, Progress
       names = LoadNames(names_path);
     } catch (const std::bad_alloc&) {
       throw NamesTooLarge(settings.names_file_name);
+    } catch (IoError& error) {
+      error.NameFile(settings.names_file_name);
+      throw;
     }
     if (names.empty()) {
       sink.ShowNotice(EmptyNamesNotice(settings.names_file_name));
@@ -367,16 +381,34 @@ void BotListRun(const RunSettings& settings, const InstallPaths& paths, Progress
   sink.BeginProgress(settings.bot_count);
   try {
     if (auto* uniform = dynamic_cast<UniformRandom*>(&random)) {
-      WriteLines(settings, paths, sink, *uniform, reader, names);
+      WriteLines(settings, paths, sink, *uniform, reader, names, to);
     } else {
-      WriteLines(settings, paths, sink, random, reader, names);
+      WriteLines(settings, paths, sink, random, reader, names, to);
     }
+  } catch (IoError& error) {
+    // What the models did not name is the list file's.
+    error.NameFile(settings.list_file_name);
+    sink.EndProgress();
+    throw;
   } catch (...) {
     // A failed run still closes the progress window and gives the main window back.
     sink.EndProgress();
     throw;
   }
   sink.EndProgress();
+}
+
+}  // namespace
+
+void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+                RandomSource& random, const DirectoryReader& reader, NameList& names) {
+  Run(settings, paths, sink, random, reader, names, nullptr);
+}
+
+void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+                RandomSource& random, const DirectoryReader& reader, NameList& names,
+                const ListWrite& write) {
+  Run(settings, paths, sink, random, reader, names, &write);
 }
 
 }  // namespace yarrowin

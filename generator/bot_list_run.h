@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -68,7 +69,19 @@ extern const std::string kNoModelsNotice;
 /// NoUsableSkinError, std::invalid_argument for a negative count, NamesTooLarge when the
 /// names file does not fit in memory, RunStopped when a stop was asked for during the run).
 /// `names` receives the names loaded by this run; the earlier ones are let go first.
+/// A failed file-system step's IoError names the file it concerns: the names file, the
+/// model, or else the list file, as the settings name them.
 void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
                 RandomSource& random, const DirectoryReader& reader, NameList& names);
+
+/// Where a run's lines go in place of the list file: called with each block of lines in
+/// turn, on a thread of the run's own; may throw to end the run.
+using ListWrite = std::function<void(std::string_view bytes)>;
+
+/// BotListRun with the lines handed to `write`: no list file is created, replaced or left
+/// behind.
+void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
+                RandomSource& random, const DirectoryReader& reader, NameList& names,
+                const ListWrite& write);
 
 }  // namespace yarrowin

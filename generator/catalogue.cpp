@@ -20,11 +20,18 @@ bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
          EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
-// Sorts by name without regard to case and keeps the first of names equal that way.
+// Names equal without regard to case come byte-wise smallest first ("BRUTE", "Brute",
+// "brute"): the directory's own order, which differs from copy to copy of one installation,
+// then decides nothing.
+bool SortsBefore(const std::string& a, const std::string& b) {
+  const int order = CompareNoCase(a, b);
+  return order != 0 ? order < 0 : a < b;
+}
+
+// Sorts by name without regard to case and keeps the byte-wise smallest of names equal that
+// way.
 void SortUniqueNoCase(std::vector<std::string>& names) {
-  std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-    return CompareNoCase(a, b) < 0;
-  });
+  std::sort(names.begin(), names.end(), SortsBefore);
   names.erase(std::unique(names.begin(), names.end(), EqualNoCase), names.end());
 }
 
@@ -79,9 +86,7 @@ std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view m
     if (!EndsWithNoCase(entry.name, ".pcx")) continue;
     skins.push_back(std::move(entry.name));
   }
-  std::stable_sort(skins.begin(), skins.end(), [](const std::string& a, const std::string& b) {
-    return CompareNoCase(a, b) < 0;
-  });
+  std::sort(skins.begin(), skins.end(), SortsBefore);
   return skins;
 }
 
@@ -124,7 +129,12 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   ++reads_;
-  skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+  try {
+    skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+  } catch (IoError& error) {
+    error.NameFile(selected_[index]);
+    throw;
+  }
   state_[index] = skins_[index].any_acceptable ? State::kUsable : State::kHopeless;
   ++(state_[index] == State::kUsable ? usable_ : hopeless_);
   return skins_[index];

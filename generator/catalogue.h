@@ -19,7 +19,8 @@ int CompareNoCase(std::string_view a, std::string_view b);
 bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name);
 
 /// The model directories below ModelsDir that are not hidden or system, sorted without regard
-/// to case, one of each case-insensitive name; empty when ModelsDir is not a directory.
+/// to case, of names equal that way the byte-wise smallest alone; empty when ModelsDir is not
+/// a directory.
 std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader);
 
 /// The models pre-selected at start-up, in this order, when they are available.
@@ -32,8 +33,8 @@ std::vector<std::string> DefaultPreselection(const std::vector<std::string>& ava
                                              PathStyle style = kNativeStyle);
 
 /// The .pcx files (any letter case) of a model's directory that are not directories, hidden
-/// or system, sorted without regard to case; throws IoError when the directory cannot be
-/// entered.
+/// or system, sorted without regard to case and names equal that way byte-wise; throws
+/// IoError when the directory cannot be entered.
 std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
                                    const DirectoryReader& reader);
 

@@ -10,17 +10,29 @@ namespace yarrowin {
 
 namespace {
 
+// The bytes looked at between two looks at a stop asked for: a few milliseconds' work.
+constexpr std::size_t kStopCheckBytes = std::size_t{4} << 20;
+
+// A names file of gigabytes takes seconds to split; a stop is seen within a piece.
+void ThrowIfStopped() {
+  if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+}
+
 // The number of names in a text without NUL, by the same rules as the split.
 std::size_t CountNames(std::string_view text) {
   std::size_t names = 0;
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
-    const char c = text[i];
-    ++i;
-    if (c != '\r' && c != '\n') continue;
-    ++names;
-    if (c == '\r' && i < n && text[i] == '\n') ++i;
+    ThrowIfStopped();
+    const std::size_t piece_end = std::min(n, i + kStopCheckBytes);
+    while (i < piece_end) {
+      const char c = text[i];
+      ++i;
+      if (c != '\r' && c != '\n') continue;
+      ++names;
+      if (c == '\r' && i < n && text[i] == '\n') ++i;
+    }
   }
   // Text after the last break is one more name.
   if (n > 0 && text[n - 1] != '\r' && text[n - 1] != '\n') ++names;
@@ -51,15 +63,19 @@ NameList NameList::FromText(TextBuffer text) {
   std::size_t start = 0;
   std::size_t i = 0;
   while (i < n) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      ++i;
-      continue;
+    ThrowIfStopped();
+    const std::size_t piece_end = std::min(n, i + kStopCheckBytes);
+    while (i < piece_end) {
+      const char c = bytes[i];
+      if (c != '\r' && c != '\n') {
+        ++i;
+        continue;
+      }
+      *next++ = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i)};
+      // CR LF is one break; LF CR is two.
+      if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
+      start = ++i;
     }
-    *next++ = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i)};
-    // CR LF is one break; LF CR is two.
-    if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-    start = ++i;
   }
   if (static_cast<std::size_t>(next - list.spans_.get()) < count) {
     *next = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(n)};

@@ -29,7 +29,8 @@ class NameList {
 
   /// Splits `text` into names: a NUL ends the text; CR, LF and CR LF are one break each; a
   /// final break adds no empty name; nothing is trimmed. Throws std::bad_alloc when the text
-  /// or its names are more than a list holds or than memory holds.
+  /// or its names are more than a list holds or than memory holds, and RunStopped soon after
+  /// a stop is asked for (platform::RequestStop).
   static NameList FromText(TextBuffer text);
 
   /// The number of names.
@@ -115,9 +116,9 @@ bool operator==(const NameList& a, const NameList& b);
 NameList ParseNames(std::string_view bytes);
 
 /// Reads and splits the names file at `path` as ParseNames does, reading nothing after its
-/// first NUL; throws
-/// IoError ("Cannot open file <path>" when it cannot be opened) and std::bad_alloc when the
-/// names do not fit in memory.
+/// first NUL nor past the size it had when opened; throws IoError ("Cannot open file <path>"
+/// when it cannot be opened), std::bad_alloc when the names do not fit in memory, and
+/// RunStopped soon after a stop is asked for.
 NameList LoadNames(const std::string& path);
 
 /// Writes the names as a brace list of quoted strings, for test failure messages.

@@ -61,6 +61,9 @@ class RunReader {
 
 RgbaImage DecodePcx(std::string_view bytes) {
   if (bytes.size() < kHeaderSize) throw PcxError("PCX file is shorter than its header");
+  if (bytes.size() > kMaxPcxFileSize) {
+    throw PcxError("PCX file is larger than " + std::to_string(kMaxPcxFileSize) + " bytes");
+  }
   if (Byte(bytes, 0) != 0x0A) throw PcxError("Not a PCX file");
   if (Byte(bytes, 1) != 5) {
     throw PcxError("PCX version " + std::to_string(Byte(bytes, 1)) +

@@ -29,9 +29,17 @@ class IoError : public std::runtime_error {
 
   /// The run-time code of the failure.
   int code() const noexcept { return code_; }
+  /// The file the failure concerns, as the user named it (a list file, a model); empty
+  /// until the code that knows it names it.
+  const std::string& file() const noexcept { return file_; }
+  /// Names the file the failure concerns, unless one was named already.
+  void NameFile(const std::string& file) {
+    if (file_.empty()) file_ = file;
+  }
 
  private:
   int code_;
+  std::string file_;
 };
 
 }  // namespace yarrowin

@@ -13,16 +13,27 @@
 
 namespace yarrowin::platform {
 
-/// The full path of the running executable as the system reports it; `argv0` is used only
-/// where the system cannot tell.
+/// The full path of the running executable as it was started, links kept: `argv0` made
+/// absolute, or for a bare name the first match in PATH as the shell found it, where that
+/// names the running executable; otherwise the system's answer, links resolved.
 std::string ExecutablePath(const char* argv0);
 
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
+/// Makes standard output pass bytes unchanged (on Windows it would turn LF into CR LF), for
+/// a list file written there; does nothing on POSIX.
+void MakeStandardOutputBinary();
+/// Whether the write to standard output that has just failed with the errno `error` met a
+/// pipe whose reader is gone (on Windows the C library gives no errno of its own for that).
+bool OutputMetClosedPipe(int error);
+
+/// The end of the hidden name of every new file: with it the name is one that no person would
+/// choose, so that the clean-up after a killed run never takes a file of the user's.
+inline constexpr std::string_view kNewFileEnd = ".yarrowin-tmp";
 
 /// The start of the hidden names of the new files of a list file named `base` (no
 /// directory): a dot, the name (cut so that the whole stays within 255 characters), a dot;
-/// six letters or digits follow.
+/// six letters or digits and kNewFileEnd follow.
 std::string NewFileStem(const std::string& base);
 
 /// Whether `path` names an existing file that is not a directory.
@@ -36,11 +47,11 @@ void ForgetCachedPages(const std::string& path) noexcept;
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);
 
-/// The text of a file: its bytes up to the first NUL or the end, read in pieces so that the
-/// rest of the file is never read. Throws IoError with the text "Cannot open file <path>" when
-/// it cannot be opened (or is no regular file), IoError with the run-time text when reading
-/// fails, std::bad_alloc when the text does not fit in memory, and RunStopped when a stop is
-/// asked for while a read waits.
+/// The text of a file: its bytes up to the first NUL or up to the size the file had when it
+/// was opened, read in pieces so that the rest of the file is never read. Throws IoError with
+/// the text "Cannot open file <path>" when it cannot be opened (or is no regular file),
+/// IoError with the run-time text when reading fails, std::bad_alloc when the text does not
+/// fit in memory, and RunStopped as soon as a stop is asked for while it reads.
 TextBuffer ReadText(const std::string& path);
 
 /// UTF-16 code units (two bytes each, little or big endian; an odd last byte is dropped) as
@@ -62,7 +73,10 @@ enum class NewFile {
 /// so a failed run leaves the earlier file as it was. Writes are buffered and checked. While
 /// it has a name, its writer holds it (a lock on POSIX, a handle that shares no deletion on
 /// Windows), so that a run elsewhere tells a live new file from one whose writer is gone; the
-/// hidden name stays within 255 characters whatever the target's name.
+/// hidden name stays within 255 characters whatever the target's name. On POSIX, where no
+/// file may be made in the target's directory but the existing target may be written, the
+/// target is truncated and written in place instead (what is written stays, also when the
+/// run fails).
 class ReplacementFile {
  public:
   /// Removes the new files that earlier writers of `target` left behind and that no live
@@ -89,7 +103,9 @@ class ReplacementFile {
  private:
   void Flush();
 #ifndef _WIN32
-  void CreateNamed(const std::string& dir, const std::string& stem);
+  // Makes the named new file; false, with nothing made, when the folder may not be written
+  // and `may_write_in_place` says the target can be written instead.
+  bool CreateNamed(const std::string& dir, const std::string& stem, bool may_write_in_place);
   void GiveName();
   void StartWriteBack(std::size_t size);
 #endif
@@ -106,6 +122,7 @@ class ReplacementFile {
 #else
   int fd_ = -1;
   std::size_t written_ = 0;
+  bool in_place_ = false;  // the target itself is written: no file could be made beside it
 #endif
 };
 

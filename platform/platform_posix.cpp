@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -70,8 +71,35 @@ void CatchStopSignals() {
   sigemptyset(&action.sa_mask);
   // No SA_RESTART: a blocking read or write returns early, so the stop is seen soon.
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    // A signal ignored from the start stays ignored: nohup, or a shell's background job,
+    // asked for the run to go on.
+    struct sigaction before {};
+    if (::sigaction(signal_number, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) {
+      continue;
+    }
     ::sigaction(signal_number, &action, nullptr);
   }
+  // A file size limit (ulimit -f) would kill the program without a word; ignored, it makes
+  // the write fail with EFBIG, which ends the run as a full disk does.
+  ::signal(SIGXFSZ, SIG_IGN);
+}
+
+void EndAsStopped(int reason) {
+  std::fflush(nullptr);
+  // The signal's own action, so the parent sees the process end by it: a shell reports 128
+  // plus its number and leaves a loop on Ctrl+C.
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  if (::sigaction(reason, &action, nullptr) == 0) {
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, reason);
+    ::sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    ::raise(reason);
+  }
+  // A reason that is no signal, or one that does not end the process.
+  std::_Exit(128 + reason);
 }
 
 void RequestStop(int reason) noexcept { stop_reason = reason; }
@@ -130,6 +158,29 @@ bool SameFile(const std::string& a, const std::string& b) {
          sa.st_ino == sb.st_ino;
 }
 
+// The path a shell found a bare program name at: the first folder of PATH (an empty entry is
+// the working directory) holding an executable file of that name. Empty when none does.
+std::string FoundThroughPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  if (path == nullptr) return {};
+  const std::string_view folders = path;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = std::min(folders.find(':', start), folders.size());
+    const std::string_view folder = folders.substr(start, end - start);
+    std::string candidate = folder.empty() ? std::string(".") : std::string(folder);
+    candidate += '/';
+    candidate += name;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        ::access(candidate.c_str(), X_OK) == 0) {
+      return AbsolutePosixPath(candidate, WorkingDirectory());
+    }
+    if (end == folders.size()) return {};
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 std::string ExecutablePath(const char* argv0) {
@@ -139,10 +190,13 @@ std::string ExecutablePath(const char* argv0) {
       n > 0 && static_cast<std::size_t>(n) < sizeof buffer ? std::string(buffer, n) : "";
   // The path the program was started by names the folder a player put it (or a link to it)
   // in; the system's answer has every link resolved. A name without a folder was found
-  // through PATH, and a path that leads elsewhere was made up by whoever started us.
-  if (argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
-    std::string started = AbsolutePosixPath(argv0, WorkingDirectory());
-    if (resolved.empty() || SameFile(started, resolved)) return started;
+  // through PATH, where it is looked up again as the shell did; a path that leads elsewhere
+  // was made up by whoever started us.
+  if (argv0 != nullptr && *argv0 != '\0') {
+    std::string started = std::strchr(argv0, '/') != nullptr
+                              ? AbsolutePosixPath(argv0, WorkingDirectory())
+                              : FoundThroughPath(argv0);
+    if (!started.empty() && (resolved.empty() || SameFile(started, resolved))) return started;
   }
   if (!resolved.empty()) return resolved;
   if (argv0 == nullptr) return {};
@@ -155,6 +209,10 @@ std::string ExecutablePath(const char* argv0) {
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }
+
+void MakeStandardOutputBinary() {}
+
+bool OutputMetClosedPipe(int error) { return error == EPIPE; }
 
 bool FileExists(const std::string& path) {
   struct stat st {};
@@ -254,16 +312,21 @@ TextBuffer ReadText(const std::string& path) {
   if (::fstat(fd.get(), &st) != 0) throw IoError(RunTimeCode(errno), cannot_open);
   if (!S_ISREG(st.st_mode)) throw IoError(kFileAccessDenied, cannot_open);
 
-  TextUpToNul text(static_cast<std::size_t>(st.st_size));
+  // Only the bytes the file had when it was opened: a file that grows meanwhile (another
+  // program appending to it) would otherwise be read without end.
+  const auto file_size = static_cast<std::size_t>(st.st_size);
+  TextUpToNul text(file_size);
   char chunk[TextUpToNul::kPieceSize];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+  for (std::size_t left = file_size; left > 0;) {
+    // A long read stops soon after a stop is asked for, not once the file is read.
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+    const ssize_t n = ::read(fd.get(), chunk, std::min(sizeof chunk, left));
     if (n < 0) {
       if (errno != EINTR) ThrowErrno();
-      if (const int reason = StopRequested()) throw RunStopped(reason);
       continue;
     }
     if (n == 0 || !text.Add({chunk, static_cast<std::size_t>(n)})) break;
+    left -= static_cast<std::size_t>(n);
   }
   return std::move(text).Finish();
 }
@@ -289,8 +352,21 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Whether a file could not be made for want of the right to write the folder.
+bool NoRoomBeside(int error) { return error == EACCES || error == EPERM; }
+
 bool IsSuffixChar(char c) {
   return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether `name` is one this program gives its new files: the stem, six letters or digits,
+// and kNewFileEnd.
+bool IsNewFileName(std::string_view name, std::string_view stem) {
+  if (name.size() != stem.size() + kSuffixLength + kNewFileEnd.size()) return false;
+  const std::string_view suffix = name.substr(stem.size(), kSuffixLength);
+  return name.substr(0, stem.size()) == stem &&
+         std::all_of(suffix.begin(), suffix.end(), IsSuffixChar) &&
+         name.substr(stem.size() + kSuffixLength) == kNewFileEnd;
 }
 
 // The names of the new files that are still to be renamed or removed. A process ended by
@@ -336,23 +412,22 @@ void DropLive(const std::string& path) noexcept {
 }
 
 // Removes the new files of earlier writers that are gone: a live writer holds its file
-// locked, and the lock goes with the writer, however it ended. Whatever cannot be looked at
-// is left alone.
+// locked, and the lock goes with the writer, however it ended. Only what this program makes
+// goes: a regular file of its own kind of name, owned by this user and held by nobody.
+// Whatever cannot be looked at is left alone.
 void RemoveLeftovers(const std::string& dir, const std::string& stem) {
   std::unique_ptr<DIR, int (*)(DIR*)> listing(::opendir(dir.c_str()), ::closedir);
   if (!listing) return;
   const int dir_fd = ::dirfd(listing.get());
   while (const dirent* item = ::readdir(listing.get())) {
-    const std::string_view name = item->d_name;
-    if (name.size() != stem.size() + kSuffixLength || name.substr(0, stem.size()) != stem ||
-        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                     IsSuffixChar)) {
-      continue;
-    }
+    if (!IsNewFileName(item->d_name, stem)) continue;
     Fd file(
         ::openat(dir_fd, item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     struct stat held {};
-    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode)) continue;
+    if (file.get() < 0 || ::fstat(file.get(), &held) != 0 || !S_ISREG(held.st_mode) ||
+        held.st_uid != ::geteuid()) {
+      continue;
+    }
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) continue;
     // Only the file that was locked goes, not one that took its name meanwhile.
     struct stat named {};
@@ -375,8 +450,8 @@ std::string RandomSuffix() {
 }  // namespace
 
 std::string NewFileStem(const std::string& base) {
-  // A dot before and after the name, and the suffix.
-  const std::size_t room = kNameMax - 2 - kSuffixLength;
+  // A dot before and after the name, the suffix and the end.
+  const std::size_t room = kNameMax - 2 - kSuffixLength - kNewFileEnd.size();
   std::string stem = ".";
   stem.append(base, 0, room);
   stem += '.';
@@ -410,13 +485,20 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
       target_.substr(target_.rfind('/') == std::string::npos ? 0 : target_.rfind('/') + 1));
   RemoveLeftovers(dir, stem);
 
+  // Where no file can be made beside an existing list (a folder this user may not write) but
+  // the list itself can be written, the list is written in place, as it always was before
+  // replacing came: only the all-or-nothing of the replacement is lost.
   // The unnamed file is linked in through /proc when committed.
   if (kind == NewFile::kUnnamedWhereSupported && ::access("/proc/self/fd", X_OK) == 0) {
     fd_ = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
     if (fd_ < 0) {
       // Older kernels say EISDIR, file systems without it EOPNOTSUPP: take a named file.
       if (errno == ENOENT) throw IoError(kInvalidFilename);
-      if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) ThrowErrno();
+      if (exists && NoRoomBeside(errno)) {
+        in_place_ = true;
+      } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        ThrowErrno();
+      }
     } else {
       // Locked before it has a name, so no other run ever sees it unlocked.
       ::flock(fd_, LOCK_EX);
@@ -424,13 +506,19 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
     }
   }
   try {
-    if (fd_ < 0) CreateNamed(dir, stem);
+    if (fd_ < 0 && !in_place_) in_place_ = !CreateNamed(dir, stem, exists);
+    if (in_place_) {
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+      if (fd_ < 0) ThrowErrno();
+    }
     buffer_.reserve(kFlushSize);
   } catch (...) {
     Discard();
     throw;
   }
 
+  // The list written in place keeps its own mode and owner.
+  if (in_place_) return;
   if (exists) {
     ::fchmod(fd_, existing.st_mode & 07777);
     if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0) {
@@ -441,16 +529,19 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
   }
 }
 
-void ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem) {
+bool ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem,
+                                  bool may_write_in_place) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string pattern = dir;
     pattern += '/';
     pattern += stem;
     pattern.append(kSuffixLength, 'X');
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    pattern += kNewFileEnd;
+    const int fd = ::mkostemps(pattern.data(), static_cast<int>(kNewFileEnd.size()), O_CLOEXEC);
     if (fd < 0) {
       // A missing directory is a path that was not found, as on the home platform.
       if (errno == ENOENT) throw IoError(kInvalidFilename);
+      if (may_write_in_place && NoRoomBeside(errno)) return false;
       ThrowErrno();
     }
     // Between its creation and the lock another run may have taken the file for a leftover:
@@ -463,7 +554,7 @@ void ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
       fd_ = fd;
       temp_path_ = pattern;
       AddLive(temp_path_);
-      return;
+      return true;
     }
     ::close(fd);
   }
@@ -473,7 +564,7 @@ void ReplacementFile::CreateNamed(const std::string& dir, const std::string& ste
 void ReplacementFile::GiveName() {
   const std::string self = "/proc/self/fd/" + std::to_string(fd_);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string candidate = stem_ + RandomSuffix();
+    const std::string candidate = stem_ + RandomSuffix() + std::string(kNewFileEnd);
     // Linking by the descriptor itself (AT_EMPTY_PATH) would need CAP_DAC_READ_SEARCH.
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
       temp_path_ = candidate;
@@ -539,6 +630,12 @@ void WriteAll(int fd, std::string_view bytes) {
 
 void ReplacementFile::Commit() {
   Flush();
+  if (in_place_) {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
+    return;
+  }
   if (temp_path_.empty()) GiveName();
   // The lock belongs to the open file, so a second descriptor keeps it while the first is
   // closed (where some file systems report a failed write) and until the rename is done.

@@ -6,9 +6,14 @@
 #endif
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <random>
@@ -126,7 +131,16 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
+// A console whose Ctrl+C is ignored (a process started with it turned off) calls no handler
+// for it, so an ignored Ctrl+C stays ignored here as well.
 void CatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+
+void EndAsStopped(int) {
+  std::fflush(nullptr);
+  // What the system's own handler ends a console program with on Ctrl+C, Ctrl+Break and the
+  // console's close; cmd then asks whether to end the batch job.
+  ::ExitProcess(static_cast<UINT>(STATUS_CONTROL_C_EXIT));
+}
 
 void RequestStop(int reason) noexcept { ::InterlockedExchange(&stop_reason, reason); }
 
@@ -153,6 +167,20 @@ bool StandardErrorIsTerminal() {
   DWORD mode = 0;
   const HANDLE err = ::GetStdHandle(STD_ERROR_HANDLE);
   return err != nullptr && err != INVALID_HANDLE_VALUE && ::GetConsoleMode(err, &mode) != 0;
+}
+
+void MakeStandardOutputBinary() {
+  std::fflush(stdout);
+  ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+bool OutputMetClosedPipe(int error) {
+  if (error == EPIPE) return true;
+  // The C library turns the system's "pipe is being closed" into EINVAL, and its last error
+  // is gone by then; a pipe refuses a write only when its reader is gone, so a failed write
+  // to one is taken for that.
+  const HANDLE out = ::GetStdHandle(STD_OUTPUT_HANDLE);
+  return out != nullptr && out != INVALID_HANDLE_VALUE && ::GetFileType(out) == FILE_TYPE_PIPE;
 }
 
 bool FileExists(const std::string& path) {
@@ -262,12 +290,18 @@ TextBuffer ReadText(const std::string& path) {
   if (::GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) {
     file_size = static_cast<std::size_t>(size.QuadPart);
   }
+  // Only the bytes the file had when it was opened: a file that grows meanwhile (another
+  // program appending to it) would otherwise be read without end.
   TextUpToNul text(file_size);
   char chunk[TextUpToNul::kPieceSize];
-  for (;;) {
+  for (std::size_t left = file_size; left > 0;) {
+    // A long read stops soon after a stop is asked for, not once the file is read.
+    if (const int reason = StopRequested()) throw RunStopped(reason);
     DWORD read = 0;
-    if (!::ReadFile(file.get(), chunk, sizeof chunk, &read, nullptr)) ThrowLastError();
+    const auto want = static_cast<DWORD>(std::min(sizeof chunk, left));
+    if (!::ReadFile(file.get(), chunk, want, &read, nullptr)) ThrowLastError();
     if (read == 0 || !text.Add({chunk, read})) break;
+    left -= read;
   }
   return std::move(text).Finish();
 }
@@ -296,10 +330,22 @@ std::string RandomSuffix(std::mt19937& engine) {
 
 bool IsSuffixChar(wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'z'); }
 
+// Whether `name` is one this program gives its new files: the stem, six small letters or
+// digits, and kNewFileEnd, in exactly these letters.
+bool IsNewFileName(std::wstring_view name, std::wstring_view stem) {
+  static const std::wstring end(kNewFileEnd.begin(), kNewFileEnd.end());
+  if (name.size() != stem.size() + kSuffixLength + end.size()) return false;
+  const std::wstring_view suffix = name.substr(stem.size(), kSuffixLength);
+  return name.substr(0, stem.size()) == stem &&
+         std::all_of(suffix.begin(), suffix.end(), IsSuffixChar) &&
+         name.substr(stem.size() + kSuffixLength) == end;
+}
+
 // Removes the new files of earlier writers that are gone. A live writer holds its file open
 // and shares no deletion, so only a file whose writer is gone can be opened for deletion
-// without sharing; the system removes it when that handle closes. Whatever cannot be looked
-// at is left alone.
+// without sharing; the system removes it when that handle closes. Only what this program
+// makes goes: a plain file of its own kind of name. Whatever cannot be looked at is left
+// alone.
 void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
   WIN32_FIND_DATAW data{};
   const std::wstring pattern = dir + stem + L"*";
@@ -309,9 +355,7 @@ void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
   do {
     const std::wstring name = data.cFileName;
     // The search ignores case and may match short names; the name itself decides.
-    if (name.size() != stem.size() + kSuffixLength || name.compare(0, stem.size(), stem) != 0 ||
-        !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                     IsSuffixChar) ||
+    if (!IsNewFileName(name, stem) ||
         (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
       continue;
     }
@@ -320,6 +364,30 @@ void RemoveLeftovers(const std::wstring& dir, const std::wstring& stem) {
                                   nullptr));
   } while (::FindNextFileW(found, &data));
   ::FindClose(found);
+}
+
+// Another program may hold the list file for a moment (a virus scanner or an indexer looking
+// at a file that changed, an editor): what it keeps from this program is tried again for
+// about a second, as editors do, before the failure counts. `attempt` gives false with the
+// system's error set; a denial of access counts as held only where `denied_is_held` says
+// (renaming over a file held without shared deletion is denied). The last error stays set
+// when it gives up.
+template <typename Attempt>
+bool RetryWhileHeld(bool denied_is_held, Attempt attempt) {
+  constexpr int kRetries = 20;
+  constexpr DWORD kPauseMs = 50;
+  for (int retry = 0;; ++retry) {
+    if (attempt()) return true;
+    const DWORD error = ::GetLastError();
+    const bool held = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                      (denied_is_held && error == ERROR_ACCESS_DENIED);
+    if (!held || retry == kRetries) {
+      ::SetLastError(error);
+      return false;
+    }
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+    ::Sleep(kPauseMs);
+  }
 }
 
 // The directory part of a path (with its separator) and the name after it.
@@ -331,8 +399,8 @@ std::pair<std::string, std::string> SplitPath(const std::string& path) {
 
 std::wstring WideStem(const std::string& base) {
   std::wstring wide = Widen(base);
-  // A dot before and after the name, and the suffix.
-  const std::size_t room = kNameMax - 2 - kSuffixLength;
+  // A dot before and after the name, the suffix and the end.
+  const std::size_t room = kNameMax - 2 - kSuffixLength - kNewFileEnd.size();
   if (wide.size() > room) wide.resize(room);
   // A character made of two units is not cut in half.
   if (!wide.empty() && wide.back() >= 0xD800 && wide.back() <= 0xDBFF) wide.pop_back();
@@ -363,9 +431,14 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : 
     if (*existing & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
       throw IoError(kFileAccessDenied);
     }
-    Handle probe(::CreateFileW(wide_target.c_str(), GENERIC_WRITE | DELETE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    RetryWhileHeld(false, [&] {
+      opened = ::CreateFileW(wide_target.c_str(), GENERIC_WRITE | DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      return opened != INVALID_HANDLE_VALUE;
+    });
+    Handle probe(opened);
     if (!probe.valid()) ThrowLastError();
     if (::GetFileType(probe.get()) != FILE_TYPE_DISK) throw IoError(kFileAccessDenied);
     if (*existing & kKeptAttributes) attributes = *existing & kKeptAttributes;
@@ -379,7 +452,8 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile /*kind*/) : 
   std::random_device seed;
   std::mt19937 engine(seed());
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::wstring candidate = wide_dir + stem + Widen(RandomSuffix(engine));
+    const std::wstring candidate =
+        wide_dir + stem + Widen(RandomSuffix(engine)) + Widen(kNewFileEnd);
     // Shared for reading only: no other run can delete it while this one writes.
     HANDLE handle = ::CreateFileW(candidate.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                   nullptr, CREATE_NEW, attributes, nullptr);
@@ -453,7 +527,7 @@ void ReplacementFile::Commit() {
   Flush();
   HANDLE handle = static_cast<HANDLE>(handle_);
   const std::wstring wide_target = Widen(target_);
-  if (RenameOpenFile(handle, wide_target)) {
+  if (RetryWhileHeld(true, [&] { return RenameOpenFile(handle, wide_target); })) {
     handle_ = nullptr;
     temp_path_.clear();
     if (!::CloseHandle(handle)) ThrowLastError();
@@ -467,8 +541,10 @@ void ReplacementFile::Commit() {
   }
   handle_ = nullptr;
   if (!::CloseHandle(handle)) ThrowLastError();
-  if (!::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!RetryWhileHeld(true, [&] {
+        return ::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     ThrowLastError();
   }
   temp_path_.clear();

@@ -12,8 +12,14 @@ namespace platform {
 
 /// Makes an interrupt, a termination request or a hang-up (SIGINT, SIGTERM, SIGHUP; on Windows
 /// the console's Ctrl+C, Ctrl+Break and close) ask for a stop instead of ending the process
-/// at once, so a run under way can leave the earlier list file as it was.
+/// at once, so a run under way can leave the earlier list file as it was. A signal that the
+/// process was started with ignored (nohup) stays ignored. On POSIX a file size limit
+/// reached (SIGXFSZ) becomes a failed write, as a full disk is.
 void CatchStopSignals();
+/// After the clean-up of a stop: ends the process as the stop's signal `reason` would have
+/// ended it, its default action restored and the signal raised again, so the parent sees it;
+/// on Windows with STATUS_CONTROL_C_EXIT, as the system ends a console program on Ctrl+C.
+[[noreturn]] void EndAsStopped(int reason);
 /// Asks the run under way, and the program, to stop; `reason` is the signal number (or
 /// another code above 0). Safe to call from a signal handler or another thread.
 void RequestStop(int reason) noexcept;

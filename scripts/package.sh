@@ -4,8 +4,8 @@
 #   scripts/package.sh [win64] [linux] [deb]    (default: all three)
 #
 #   yarrowin-<version>-win64.zip            yarrowin.exe (static, mingw-w64 release build),
-#                                           botnames.dat, README.txt and LICENSE.txt, with
-#                                           CR LF line ends
+#                                           its console twin yarrowin.com, botnames.dat,
+#                                           README.txt and LICENSE.txt, with CR LF line ends
 #   yarrowin-<version>-linux-x86_64.tar.gz  yarrowin and its Qt module (release build,
 #                                           Qt from the system), botnames.dat, README.txt,
 #                                           LICENSE.txt and the fonts' licence
@@ -100,11 +100,12 @@ for target in "${targets[@]}"; do
       crlf <dist/botnames.dat >"$dir/botnames.dat"
       readme yarrowin.exe '\\' | crlf >"$dir/README.txt"
       crlf <LICENSE >"$dir/LICENSE.txt"
-      settle "$dir" yarrowin.exe
+      settle "$dir" yarrowin.exe yarrowin.com
       archive="$root/$out/yarrowin-$version-win64.zip"
       rm -f "$archive"
       # -X: no owners and no extra times; the names in this order.
-      (cd "$dir" && zip -q -X -9 "$archive" yarrowin.exe botnames.dat README.txt LICENSE.txt)
+      (cd "$dir" && zip -q -X -9 "$archive" yarrowin.exe yarrowin.com botnames.dat README.txt \
+        LICENSE.txt)
       ;;
     linux)
       linux_build

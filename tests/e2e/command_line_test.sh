@@ -4,9 +4,11 @@
 #   command_line_test.sh <program>
 #
 # Runs every option of --create, --list-models, --help and --version, the three notices, a
-# failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, and the start
-# without a display. Every run has no display, no session bus and a window system platform
-# that would abort at once if the program loaded it. Every wait is bounded.
+# failure, fixed seeds, Ctrl+C and TERM during a long run, usage errors, faults from outside
+# (a names file that grows while read, a file size limit, no thread to be had, a link started
+# both ways, a folder that may not be written), and the start without a display or with one
+# that cannot be reached. Every run has no display, no session bus and a window system
+# platform that would abort at once if the program loaded it. Every wait is bounded.
 set -euo pipefail
 
 program=${1:?usage: command_line_test.sh <program>}
@@ -21,6 +23,8 @@ bg_pid=''
 
 on_exit() {
   if [ -n "$bg_pid" ]; then kill -KILL "$bg_pid" 2>/dev/null || true; fi
+  # The folder-order case may work in a tmpfs folder outside $work.
+  if [ -n "${order_root:-}" ]; then rm -rf "$order_root"; fi
 }
 
 # shellcheck source=tests/e2e/command_line_cases.sh
@@ -29,13 +33,23 @@ make_fixture
 # The program finds the installation from its own location, so it runs from a copy there.
 cp "$program" "$tool_dir/yarrowin"
 
-# yarrowin <argument ...>: runs the program with no display, no session bus, and the X11
-# platform asked for, which would end the program at once if the window toolkit started;
-# its output goes to $work/out and $work/err and its status to $status.
+# The program with no display, no session bus, and the X11 platform asked for, which would
+# end the program at once if the window toolkit started.
+# set_program sets it for the program in $tool_dir.
+set_program() {
+  program=(env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb
+    "$tool_dir/yarrowin")
+}
+set_program
+# yarrowin <argument ...>: runs the program; its output goes to $work/out and
+# $work/out.bytes (or to $out_to) and $work/err, its status to $status.
+out_to=''
 yarrowin() {
   status=0
-  env -u DISPLAY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM=xcb \
-    timeout 120 "$tool_dir/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  set_program
+  timeout 120 "${program[@]}" "$@" >"${out_to:-$work/out.bytes}" 2>"$work/err" </dev/null ||
+    status=$?
+  if [ -z "$out_to" ]; then cp "$work/out.bytes" "$work/out"; else : >"$work/out"; fi
 }
 expect_no_temp() {
   local left
@@ -46,23 +60,32 @@ expect_no_temp() {
 sep=/
 shown_dir=$tool_dir
 notice_dir=$tool_dir
+models_dir=$players
 run_shared_cases
 
 # --- A stop asked for by a signal while a long run is under way.
-stop_during_run() {
-  local signal=$1 written=0
-  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-    "$tool_dir/yarrowin" --create --count 2000000000 >"$work/out" 2>"$work/err" </dev/null &
-  bg_pid=$!
-  # The run is under way once the program has written a few blocks of lines (its new file
-  # may have no name until the run ends, so its writing is read from the system).
+# wait_for_writing <pid> [bytes]: waits until the process has written that many bytes (4 MB
+# unless told; its new file may have no name until the run ends, so its writing is read
+# from the system); prints the number written.
+written_by() { awk '$1 == "wchar:" {print $2}' "/proc/$1/io" 2>/dev/null || echo 0; }
+wait_for_writing() {
+  local written=0 least=$((${2:-4000000} + $(written_by "$1")))
   for _ in $(seq 1 600); do
-    written=$(awk '$1 == "wchar:" {print $2}' "/proc/$bg_pid/io" 2>/dev/null || echo 0)
-    [ "${written:-0}" -ge 4000000 ] && break
-    kill -0 "$bg_pid" 2>/dev/null || break
+    written=$(written_by "$1")
+    [ "${written:-0}" -ge "$least" ] && return 0
+    kill -0 "$1" 2>/dev/null || break
     sleep 0.05
   done
-  [ "${written:-0}" -ge 4000000 ] || fail 'the long run wrote nothing'
+  fail 'the long run wrote nothing'
+}
+stop_during_run() {
+  local signal=$1
+  # A background job of a script starts with SIGINT ignored, as a program started from a
+  # terminal does not; the default action stands for the terminal's.
+  env --default-signal=INT "${program[@]}" --create --count 2000000000 >"$work/out" \
+    2>"$work/err" </dev/null &
+  bg_pid=$!
+  wait_for_writing "$bg_pid"
   kill -"$signal" "$bg_pid"
   status=0
   for _ in $(seq 1 600); do
@@ -72,8 +95,9 @@ stop_during_run() {
   if kill -0 "$bg_pid" 2>/dev/null; then fail "the run went on after SIG$signal"; fi
   wait "$bg_pid" || status=$?
   bg_pid=''
-  expect_status 130
-  expect_err 'Stopped: the list file was left as it was.'
+  # The program ends by the signal after its clean-up: the shell shows 128 + its number.
+  expect_status $((128 + $(kill -l "$signal")))
+  expect_err 'yarrowin: stopped; the list file was left as it was'
   [ "$(cat "$list_file")" = $'old list\r' ] || fail 'a stopped run changed the list file'
   expect_no_temp
 }
@@ -81,6 +105,198 @@ case_name='Ctrl+C'
 stop_during_run INT
 case_name='TERM'
 stop_during_run TERM
+case_name='HUP'
+stop_during_run HUP
+
+# --- Under nohup a hang-up does not stop the run; TERM still does.
+case_name='nohup'
+nohup "${program[@]}" --create --count 2000000000 >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+wait_for_writing "$bg_pid"
+kill -HUP "$bg_pid"
+# Still writing well after the hang-up.
+wait_for_writing "$bg_pid" 20000000
+kill -TERM "$bg_pid"
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 143
+expect_err 'yarrowin: stopped; the list file was left as it was'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a stopped run changed the list file'
+expect_no_temp
+
+# --- Ctrl+C in a loop of runs: the terminal's interrupt goes to the whole process group, the
+# program ends by it, and the shell running the loop ends with it instead of going on.
+case_name='Ctrl+C in a loop'
+env --default-signal=INT setsid bash -c \
+  'for i in 1 2 3; do "$@" --create --count 2000000000 --list loop; echo "after run $i"; done' \
+  loop "${program[@]}" >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+child=''
+for _ in $(seq 1 600); do
+  child=$(cat "/proc/$bg_pid/task/$bg_pid/children" 2>/dev/null || true)
+  # The program itself, once env has made way for it.
+  [ -n "$child" ] && [ "$(readlink "/proc/${child%% *}/exe" 2>/dev/null)" = "$tool_dir/yarrowin" ] &&
+    break
+  sleep 0.05
+done
+child=${child%% *}
+[ -n "$child" ] || fail 'the loop started no run'
+wait_for_writing "$child"
+kill -INT -- "-$bg_pid"
+for _ in $(seq 1 600); do
+  kill -0 "$bg_pid" 2>/dev/null || break
+  sleep 0.05
+done
+if kill -0 "$bg_pid" 2>/dev/null; then
+  kill -KILL -- "-$bg_pid"
+  fail 'the loop went on after Ctrl+C'
+fi
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 130
+expect_out ''
+[ ! -e "$tool_dir/loop.txt" ] || fail 'the stopped run wrote its list'
+expect_no_temp
+
+# --- A model folder that cannot be read, as a user who may not enter it sees it.
+case_name='unreadable model'
+mkdir "$players/female"
+printf 'PCX' >"$players/female/athena.pcx"
+chmod 000 "$players/female"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  # root reads every folder: the program runs as nobody, in a fixture nobody may read.
+  chmod -R a+rX "$work"
+  chmod 000 "$players/female"
+  chmod a+w "$tool_dir" "$list_file"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+fi
+status=0
+"${as_user[@]}" "${program[@]}" --list-models >"$work/out" 2>"$work/err" </dev/null || status=$?
+expect_status 1
+expect_out $'crakhor\t0\ncyborg\t1\nmale\t2\nNinja\t2'
+expect_err 'yarrowin: female: File access denied.'
+status=0
+"${as_user[@]}" "${program[@]}" --create --models female >"$work/out" 2>"$work/err" </dev/null ||
+  status=$?
+expect_status 2
+expect_err 'yarrowin: female: File access denied.'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'a failed run changed the list file'
+chmod 755 "$players/female"
+rm -rf "$players/female"
+
+# --- Another program appends to the names file while the run reads it: the run takes what
+# the file held when it was opened and goes on, however long the appending lasts.
+case_name='names file growing while read'
+growing=$tool_dir/growing.dat
+head -c 50000000 < <(yes Only) >"$growing"
+env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+  "$tool_dir/yarrowin" --create --count 2000 --names growing.dat --list grown \
+  >"$work/out" 2>"$work/err" </dev/null &
+bg_pid=$!
+# The appending starts once the program has the file open, so all of it comes after.
+for _ in $(seq 1 1000); do
+  if find "/proc/$bg_pid/fd" -lname "$growing" 2>/dev/null | grep -q .; then break; fi
+  kill -0 "$bg_pid" 2>/dev/null || break
+  sleep 0.002
+done
+head -c 100000000 < <(yes Late) >>"$growing"
+status=0
+wait "$bg_pid" || status=$?
+bg_pid=''
+expect_status 0
+[ "$(wc -l <"$tool_dir/grown.txt")" -eq 2000 ] || fail 'the run did not write its 2000 bots'
+! grep -q '"Late"' "$tool_dir/grown.txt" || fail 'names appended after the file was opened were read'
+rm -f "$growing" "$tool_dir/grown.txt"
+
+# --- A file size limit reached (ulimit -f) ends the run as a full disk does, with its text.
+case_name='file size limit'
+printf 'old list\r\n' >"$list_file"
+status=0
+(
+  ulimit -f 100
+  env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+    "$tool_dir/yarrowin" --create --count 1000000 >"$work/out" 2>"$work/err" </dev/null
+) || status=$?
+expect_status 2
+expect_err 'yarrowin: bots2.txt: Disk full.'
+[ "$(cat "$list_file")" = $'old list\r' ] || fail 'the run at the size limit changed the list file'
+expect_no_temp
+
+# --- A thread that cannot be started (too little memory; here too few processes allowed to
+# an unprivileged user) is told with the memory text.
+case_name='no thread to be had'
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  threads_dir=$work/threads
+  mkdir -p "$threads_dir/game/tool"
+  cp -r "$game/baseq2" "$threads_dir/game/"
+  cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$threads_dir/game/tool/"
+  chmod -R a+rwX "$threads_dir"
+  chmod a+x "$work"
+  status=0
+  (
+    ulimit -u 2
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+      timeout 120 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
+  ) || status=$?
+  expect_status 2
+  expect_err 'yarrowin: Not enough memory to create the bot list.'
+  [ ! -e "$threads_dir/game/tool/bots2.txt" ] || fail 'a list was written without its threads'
+else
+  echo "note: not root or no setpriv; the case without threads is left out"
+fi
+
+# --- A link to the program in another game's folder is that game's program, whether it is
+# started by its path or found through PATH.
+case_name='a link, started both ways'
+mkdir -p "$work/linked/baseq2/players/Linked" "$work/linked/tool" "$work/elsewhere"
+printf 'PCX' >"$work/linked/baseq2/players/Linked/skin.pcx"
+ln -s "$tool_dir/yarrowin" "$work/linked/tool/yarrowin"
+for started in "$work/linked/tool/yarrowin" yarrowin; do
+  status=0
+  (cd "$work/elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
+    PATH="$work/linked/tool:$PATH" timeout 60 "$started" --list-models) \
+    >"$work/out" 2>"$work/err" </dev/null || status=$?
+  expect_status 0
+  expect_out $'Linked\t1'
+done
+
+# --- A list file the user may write in a folder the user may not: written in place.
+case_name='writable list in a folder that is not'
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  locked_dir=$work/locked
+  mkdir -p "$locked_dir/game/tool"
+  cp -r "$game/baseq2" "$locked_dir/game/"
+  cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$locked_dir/game/tool/"
+  printf 'old list\r\n' >"$locked_dir/game/tool/bots2.txt"
+  chmod -R a+rX "$locked_dir"
+  chmod 666 "$locked_dir/game/tool/bots2.txt"
+  chmod 555 "$locked_dir/game/tool"
+  chmod a+x "$work"
+  as_nobody() {
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
+      setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      "$locked_dir/game/tool/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  }
+  as_nobody --create --count 3
+  expect_status 0
+  expect_err ''
+  [ "$(wc -l <"$locked_dir/game/tool/bots2.txt")" -eq 3 ] || fail 'the list was not written in place'
+  expect_bot_lines "$locked_dir/game/tool/bots2.txt"
+  [ "$(stat -c %U:%a "$locked_dir/game/tool/bots2.txt")" = root:666 ] || fail 'the list changed owner or mode'
+  # A list that is not there yet cannot be made in that folder.
+  as_nobody --create --count 3 --list other
+  expect_status 2
+  expect_err 'yarrowin: other.txt: File access denied.'
+  [ ! -e "$locked_dir/game/tool/other.txt" ] || fail 'a list was made in a folder that may not be written'
+  chmod 755 "$locked_dir/game/tool"
+else
+  echo "note: not root or no setpriv; the case of the folder that may not be written is left out"
+fi
 
 case_name='no display'
 status=0
@@ -89,6 +305,26 @@ env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS
 expect_status 1
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the no-display message is not one line'
 grep -q -- '--create' "$work/err" || fail 'the no-display message does not name --create'
+expect_out ''
+
+# A DISPLAY that names no server that answers (one left over from an old ssh -X) is told like
+# a missing one, not with the window toolkit's abort.
+case_name='unreachable display'
+display=''
+for number in $(seq 1999 -1 1900); do
+  if [ ! -e "/tmp/.X11-unix/X$number" ] && [ ! -e "/tmp/.X$number-lock" ]; then
+    display=:$number
+    break
+  fi
+done
+[ -n "$display" ] || fail 'every display number from :1900 to :1999 is taken'
+status=0
+env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$display" \
+  timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" </dev/null || status=$?
+expect_status 1
+[ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the unreachable-display message is not one line'
+grep -q -- "$display" "$work/err" || fail 'the unreachable-display message does not name it'
+grep -q -- '--create' "$work/err" || fail 'the unreachable-display message does not name --create'
 expect_out ''
 
 # --- On a terminal: a progress line, redrawn at most ten times a second, then removed.

@@ -132,7 +132,9 @@ start_program() {
     APP_PID_FILE=$work/app.pid ENDED_FILE=$work/ended \
       QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb perl -e '
         my $pid = fork() // die "fork: $!";
-        if ($pid == 0) { exec { $ARGV[0] } @ARGV or die "exec: $!" }
+        # A background job of a script starts with SIGINT ignored, and the program keeps
+        # an ignored signal ignored; a program started from a terminal has its default.
+        if ($pid == 0) { $SIG{INT} = "DEFAULT"; exec { $ARGV[0] } @ARGV or die "exec: $!" }
         open(my $p, ">", $ENV{APP_PID_FILE}) or die; print $p "$pid\n"; close $p;
         waitpid($pid, 0);
         my $how = ($? & 127) ? "signal " . ($? & 127) : "exit " . ($? >> 8);
@@ -391,14 +393,14 @@ case "$fault" in
     first_run
     start_long_run
     kill -s "$signal" "$app_pid"
-    # The run ends as a failed one does, without a box, and the program exits.
-    expect_ended "exit $((128 + number))"
+    # The run ends as a failed one does, without a box, and the program ends by the signal.
+    expect_ended "signal $number"
     earlier_list_unchanged
     only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
     # While no run is under way the signal ends the program as well.
     start_program reporting
     kill -s "$signal" "$app_pid"
-    expect_ended "exit $((128 + number))"
+    expect_ended "signal $number"
     earlier_list_unchanged
     only_entries "$tool_dir" botnames.dat bots2.txt yarrowin
     echo "PASS: $fault"

@@ -6,7 +6,8 @@
 # how: link-relative  a symbolic link to the program in the game's tool folder, started as
 #                     ./yarrowin from that folder;
 #      link-absolute  the same link, started by its full path from elsewhere;
-#      path           a copy of the program in the tool folder, found through PATH.
+#      path           a copy of the program in the tool folder, found through PATH;
+#      link-path      the link in the tool folder, found through PATH from elsewhere.
 # In each case Create List (Alt+R) must write the list beside the name the program was
 # started by, with the models of that game installation. Exits 77 without the X tools.
 set -euo pipefail
@@ -46,7 +47,7 @@ printf 'Alpha\r\n' >"$game/tool/botnames.dat"
 cp "$program" "$work/opt/yarrowin"
 
 case "$how" in
-  link-relative | link-absolute) ln -s "$work/opt/yarrowin" "$game/tool/yarrowin" ;;
+  link-relative | link-absolute | link-path) ln -s "$work/opt/yarrowin" "$game/tool/yarrowin" ;;
   path) cp "$program" "$game/tool/yarrowin" ;;
   *) fail "unknown way to start the program: $how" ;;
 esac
@@ -69,6 +70,10 @@ case "$how" in
       >"$work/app.log" 2>&1 &
     ;;
   path)
+    (cd "$work/elsewhere" && PATH="$game/tool:$PATH" QT_QPA_PLATFORM=xcb exec yarrowin) \
+      >"$work/app.log" 2>&1 &
+    ;;
+  link-path)
     (cd "$work/elsewhere" && PATH="$game/tool:$PATH" QT_QPA_PLATFORM=xcb exec yarrowin) \
       >"$work/app.log" 2>&1 &
     ;;

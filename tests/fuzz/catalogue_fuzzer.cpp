@@ -89,7 +89,13 @@ void CheckListings(const std::vector<DirEntry>& entries) {
     YARROWIN_FUZZ_CHECK(CompareNoCase(models[i - 1], models[i]) < 0);
   }
   for (const DirEntry& e : entries) {
-    if (is_model(e)) YARROWIN_FUZZ_CHECK(ContainsNoCase(models, e.name));
+    if (!is_model(e)) continue;
+    YARROWIN_FUZZ_CHECK(ContainsNoCase(models, e.name));
+    // Of names equal but for case the byte-wise smallest stands for them all, whatever the
+    // directory's order.
+    for (const std::string& model : models) {
+      if (CompareNoCase(model, e.name) == 0) YARROWIN_FUZZ_CHECK(model <= e.name);
+    }
   }
 
   // Each default model that is there, once, in the default order, spelt as found.
@@ -113,6 +119,9 @@ void CheckListings(const std::vector<DirEntry>& entries) {
   for (std::size_t i = 0; i < skins.size(); ++i) {
     YARROWIN_FUZZ_CHECK(EndsWithPcx(skins[i]));
     if (i > 0) YARROWIN_FUZZ_CHECK(CompareNoCase(skins[i - 1], skins[i]) <= 0);
+    if (i > 0 && CompareNoCase(skins[i - 1], skins[i]) == 0) {
+      YARROWIN_FUZZ_CHECK(skins[i - 1] <= skins[i]);
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -65,7 +66,7 @@ class FakeReader final : public DirectoryReader {
   }
 };
 
-TEST(ListModelsTest, LeavesOutSystemAndHiddenAndKeepsTheFirstOfEqualNames) {
+TEST(ListModelsTest, LeavesOutSystemAndHiddenAndKeepsTheByteWiseSmallestOfEqualNames) {
   const InstallPaths paths = DeriveInstallPaths(R"(C:\Q\Tool\tool.exe)", kWindowsStyle);
   FakeReader reader;
   reader.dirs[R"(c:\q\baseq2\players)"] = {
@@ -73,7 +74,41 @@ TEST(ListModelsTest, LeavesOutSystemAndHiddenAndKeepsTheFirstOfEqualNames) {
       {"sys", true, false, true},        {"hid", true, true, false},
       {"skin.pcx", false, false, false}, {"Crakhor", true, false, false},
   };
-  EXPECT_EQ(ListModels(paths, reader), (Strings{"Crakhor", "male"}));
+  EXPECT_EQ(ListModels(paths, reader), (Strings{"Crakhor", "MALE"}));
+}
+
+// Copies of one installation list their folders in different orders; the spelling that
+// stands for names equal without regard to case, and the order of the skins, must not
+// follow that order.
+TEST(ListModelsTest, NamesEqualButForCaseGiveOneListWhateverTheDirectoryOrder) {
+  const InstallPaths paths = DeriveInstallPaths("/q2/tool/tool", kPosixStyle);
+  const std::vector<DirEntry> models = {{"male", true, false, false},
+                                        {"Male", true, false, false},
+                                        {"cyborg", true, false, false},
+                                        {"MALE", true, false, false}};
+  const std::vector<DirEntry> skins = {{"brute.pcx", false, false, false},
+                                       {"BRUTE.pcx", false, false, false},
+                                       {"a.pcx", false, false, false},
+                                       {"Brute.pcx", false, false, false},
+                                       {"brute.PCX", false, false, false}};
+  for (const bool reversed : {false, true}) {
+    SCOPED_TRACE(reversed ? "reversed order" : "given order");
+    FakeReader reader;
+    reader.dirs["/q2/baseq2/players"] = models;
+    reader.dirs["/q2/baseq2/players/MALE"] = skins;
+    if (reversed) {
+      std::reverse(reader.dirs["/q2/baseq2/players"].begin(),
+                   reader.dirs["/q2/baseq2/players"].end());
+      std::reverse(reader.dirs["/q2/baseq2/players/MALE"].begin(),
+                   reader.dirs["/q2/baseq2/players/MALE"].end());
+    }
+    const Strings available = ListModels(paths, reader);
+    EXPECT_EQ(available, (Strings{"cyborg", "MALE"}));
+    // The winning spelling is the folder whose skins are listed and drawn.
+    EXPECT_EQ(DefaultPreselection(available, kPosixStyle), (Strings{"MALE", "cyborg"}));
+    EXPECT_EQ(ListSkins(paths, "MALE", reader),
+              (Strings{"a.pcx", "BRUTE.pcx", "Brute.pcx", "brute.PCX", "brute.pcx"}));
+  }
 }
 
 TEST(DefaultPreselectionTest, PicksTheDefaultModelsInTheirOrder) {

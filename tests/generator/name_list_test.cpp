@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "generator/bot_list_run.h"
+#include "platform/stop_request.h"
 #include "tests/support/temp_dir.h"
 
 #ifndef _WIN32
@@ -53,6 +54,26 @@ TEST(TextBufferTest, KeepsItsBytesAcrossGrowingTruncatingAndShrinking) {
   moved.Truncate(0);
   moved.ShrinkToFit();
   EXPECT_EQ(moved.capacity(), 0u);
+}
+
+// A stop asked for (a signal, the console's Ctrl+C) while a names file of gigabytes is read
+// or split ends the reading at the next piece, not once the whole file is done.
+TEST(NameListTest, AStopAskedForEndsTheReadingAndTheSplitting) {
+  testing::TempDir dir;
+  std::string text;
+  for (int i = 0; i < 1000000; ++i) text += "Bramble\r\n";
+  const std::string path = dir.WriteFile("names.dat", text);
+  platform::RequestStop(15);
+  for (const bool from_file : {true, false}) {
+    try {
+      const NameList list = from_file ? LoadNames(path) : ParseNames(text);
+      ADD_FAILURE() << (from_file ? "read" : "split") << " " << list.size() << " names";
+    } catch (const RunStopped& stopped) {
+      EXPECT_EQ(stopped.reason(), 15);
+    }
+  }
+  platform::RequestStop(0);
+  EXPECT_EQ(LoadNames(path).size(), 1000000u);
 }
 
 TEST(NameListTest, EqualityAndPrinting) {

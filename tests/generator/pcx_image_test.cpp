@@ -180,6 +180,32 @@ TEST(PcxDecode, TakesTheLargestImage) {
   EXPECT_TRUE(image.pixels.back() == Entry(77));
 }
 
+// The cap on the file's size is what the largest image needs at worst: three planes, every
+// byte a run of its own, and the palette after them, which a three-plane image may carry.
+TEST(PcxDecode, TakesTheLargestFileAnImageNeedsAndNoByteMore) {
+  std::vector<std::uint8_t> pairs;
+  pairs.reserve(2 * 3 * 1024 * 1024);
+  for (std::size_t i = 0; i < 3 * 1024 * 1024; ++i) {
+    pairs.push_back(0xC1);
+    pairs.push_back(static_cast<std::uint8_t>(i));
+  }
+  PcxBytes pcx = Indexed(1024, 1024, 1024, std::move(pairs));
+  pcx.planes = 3;
+  std::string bytes = pcx.Build();
+  ASSERT_EQ(bytes.size(), kMaxPcxFileSize);
+  const RgbaImage image = DecodePcx(bytes);
+  EXPECT_EQ(image.width, 1024);
+  EXPECT_EQ(image.height, 1024);
+  EXPECT_TRUE(image.pixels[1] == (Rgba{1, 1, 1, 255}));
+  bytes.push_back('\0');
+  try {
+    DecodePcx(bytes);
+    FAIL() << "decoded a file larger than any image needs";
+  } catch (const PcxError& error) {
+    EXPECT_STREQ(error.what(), "PCX file is larger than 6292353 bytes");
+  }
+}
+
 struct RefusedCase {
   const char* what;
   std::string bytes;

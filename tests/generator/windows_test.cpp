@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "generator/bot_list_run.h"
@@ -210,11 +211,12 @@ TEST(WindowsErrorTest, SystemErrorsMapToRunTimeCodes) {
   }
 }
 
-// Holds a file open the way another program can: no sharing at all.
+// Holds a file open the way another program can: with no sharing at all, or sharing what
+// `share` says (an editor or a scanner may share reading and writing, but not deletion).
 class HeldOpen {
  public:
-  explicit HeldOpen(const std::string& path)
-      : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+  explicit HeldOpen(const std::string& path, DWORD share = 0)
+      : handle_(::CreateFileW(Wide(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr)) {}
   ~HeldOpen() {
     if (held()) ::CloseHandle(handle_);
@@ -244,6 +246,12 @@ TEST(WindowsRunTest, ListFileThatCannotBeReplacedEndsTheRunAndKeepsItsContent) {
          ASSERT_TRUE(held->held());
        },
        [&](const std::string&) { held.reset(); }, 32, "I/O error 32"},
+      {"held open sharing reading and writing",
+       [&](const std::string& file) {
+         held = std::make_unique<HeldOpen>(file, FILE_SHARE_READ | FILE_SHARE_WRITE);
+         ASSERT_TRUE(held->held());
+       },
+       [&](const std::string&) { held.reset(); }, 32, "I/O error 32"},
       {"read-only", [](const std::string& file) { AddAttributes(file, FILE_ATTRIBUTE_READONLY); },
        ClearAttributes, kFileAccessDenied, "File access denied"},
   };
@@ -264,6 +272,44 @@ TEST(WindowsRunTest, ListFileThatCannotBeReplacedEndsTheRunAndKeepsItsContent) {
     EXPECT_EQ(ReadFileBytes(list_file), "old\r\n");
     // Nothing is left beside the list file.
     EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 2u);
+  }
+}
+
+// A scanner or an indexer holds a changed file for a moment: the run waits for it (about a
+// second at most) instead of failing at once, whether the file is held when the run starts or
+// only when it replaces the list.
+TEST(WindowsRunTest, ListFileHeldForAMomentIsReplacedOnceLetGo) {
+  for (const DWORD share : {DWORD{0}, DWORD{FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+    for (const bool at_start : {true, false}) {
+      SCOPED_TRACE(std::string(share == 0 ? "no sharing" : "sharing reading and writing") +
+                   (at_start ? ", held at the start" : ", held at the replacement"));
+      const GameInstallation game("Yarrowin", "yarrowin.exe");
+      game.AddModel("male", {"grunt.pcx"});
+      game.WriteProgramFile("botnames.dat", "Ann\r\n");
+      const std::string list_file = game.WriteProgramFile("bots2.txt", "old\r\n");
+      std::unique_ptr<HeldOpen> held;
+      std::thread letting_go;
+      const auto hold = [&] {
+        held = std::make_unique<HeldOpen>(list_file, share);
+        ASSERT_TRUE(held->held());
+        letting_go = std::thread([&held] {
+          ::Sleep(300);
+          held.reset();
+        });
+      };
+      if (at_start) hold();
+      RecordingSink sink;
+      // The list is taken hold of once the line is written, before the run replaces it.
+      if (!at_start) sink.on_pump = [&](int) { hold(); };
+      ScriptedRandom random({0, 0, 0, 0});
+      NameList names;
+      EXPECT_NO_THROW(
+          BotListRun(OneBot(), game.Paths(), sink, random, NativeDirectoryReader(), names));
+      if (letting_go.joinable()) letting_go.join();
+      EXPECT_EQ(ReadFileBytes(list_file),
+                "\"gladiator.dll\" \"Ann\" \"male/grunt\" \"bots/chardemo.c\" \"hunk\"\r\n");
+      EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 2u);
+    }
   }
 }
 
@@ -434,8 +480,8 @@ TEST(WindowsRunTest, AnotherWritersNewFileStaysAndAGoneOnesGoes) {
   const GameInstallation game("Yarrowin", "yarrowin.exe");
   game.AddModel("male", {"grunt.pcx"});
   game.WriteProgramFile("botnames.dat", "Ann\r\n");
-  const std::string live = game.WriteProgramFile(".bots2.txt.l1ve00", "live");
-  const std::string gone = game.WriteProgramFile(".bots2.txt.g0ne00", "gone");
+  const std::string live = game.WriteProgramFile(".bots2.txt.l1ve00.yarrowin-tmp", "live");
+  const std::string gone = game.WriteProgramFile(".bots2.txt.g0ne00.yarrowin-tmp", "gone");
   HANDLE writer = ::CreateFileW(Wide(live).c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ,
                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);

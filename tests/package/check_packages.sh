@@ -68,7 +68,7 @@ check_line_ends() {
 }
 
 case_name='zip contents'
-[ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = 'yarrowin.exe botnames.dat README.txt LICENSE.txt ' ] ||
+[ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = 'yarrowin.exe yarrowin.com botnames.dat README.txt LICENSE.txt ' ] ||
   fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
 game="$work/zip-game"
 make_game "$game"

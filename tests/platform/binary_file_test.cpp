@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 
 #include "platform/io_error.h"
 #include "tests/support/temp_dir.h"
@@ -21,8 +23,33 @@ TEST(ReadBinaryFileTest, GivesEveryByteAsItIs) {
   std::string bytes =
       std::string("\x0A\x05\x01\x08", 4) + std::string(3, '\0') + "\r\n\n\r\x1A\xFF";
   bytes += std::string(70000, '\xC1');  // more than one read's worth
-  EXPECT_EQ(ReadBinaryFile(dir.WriteFile("image.pcx", bytes)), bytes);
-  EXPECT_EQ(ReadBinaryFile(dir.WriteFile("empty.pcx", "")), "");
+  EXPECT_EQ(ReadBinaryFile(dir.WriteFile("image.pcx", bytes), bytes.size()), bytes);
+  EXPECT_EQ(ReadBinaryFile(dir.WriteFile("empty.pcx", ""), 0), "");
+}
+
+TEST(ReadBinaryFileTest, AFileLargerThanTheLimitIsRefusedUnread) {
+  TempDir dir;
+  const std::string bytes(100000, 'p');
+  const std::string path = dir.WriteFile("image.pcx", bytes);
+  EXPECT_EQ(ReadBinaryFile(path, bytes.size()), bytes);
+  EXPECT_EQ(ReadBinaryFile(path, bytes.size() + 1), bytes);
+  // A sparse file of 2 GiB costs nothing on disk; reading it would take seconds and 2 GiB.
+  const std::string sparse = dir.path() + "/huge.pcx";
+  {
+    std::ofstream out(sparse, std::ios::binary);
+    out.seekp((std::streamoff{1} << 31) - 1);
+    out.put('\x0C');
+  }
+  for (const auto& [path_read, limit] :
+       {std::pair{path, bytes.size() - 1}, std::pair{path, std::size_t{0}},
+        std::pair{sparse, std::size_t{6} << 20}}) {
+    try {
+      ReadBinaryFile(path_read, limit);
+      ADD_FAILURE() << path_read << " read with a limit of " << limit;
+    } catch (const IoError& error) {
+      EXPECT_EQ(std::string(error.what()), "File too large " + path_read);
+    }
+  }
 }
 
 TEST(ReadBinaryFileTest, WhatIsNoRegularFileIsAnIoError) {
@@ -44,7 +71,7 @@ TEST(ReadBinaryFileTest, WhatIsNoRegularFileIsAnIoError) {
 #endif
   for (const Case& c : cases) {
     try {
-      ReadBinaryFile(c.path);
+      ReadBinaryFile(c.path, 1 << 20);
       ADD_FAILURE() << c.what << ": read";
     } catch (const IoError& error) {
       EXPECT_EQ(error.code(), c.code) << c.what;

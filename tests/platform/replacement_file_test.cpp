@@ -50,10 +50,10 @@ Names Entries(const std::string& dir) {
 
 TEST(NewFileStemTest, KeepsTheNameWhereTheHiddenNameFitsAndCutsItElsewhere) {
   EXPECT_EQ(platform::NewFileStem("bots2.txt"), ".bots2.txt.");
-  // A dot, the name, a dot and six characters: at most 255.
-  const std::string fits(247, 'n');
+  // A dot, the name, a dot, six characters and the end: at most 255.
+  const std::string fits(255 - 8 - platform::kNewFileEnd.size(), 'n');
   EXPECT_EQ(platform::NewFileStem(fits), "." + fits + ".");
-  for (const std::size_t length : {248u, 251u, 255u}) {
+  for (const std::size_t length : {fits.size() + 1, std::size_t{248}, std::size_t{255}}) {
     EXPECT_EQ(platform::NewFileStem(std::string(length, 'n')), "." + fits + ".") << length;
   }
 }
@@ -61,20 +61,54 @@ TEST(NewFileStemTest, KeepsTheNameWhereTheHiddenNameFitsAndCutsItElsewhere) {
 TEST(ReplacementFileTest, LeftoversOfGoneWritersGoAndEverythingElseStays) {
   TempDir dir;
   const std::string target = dir.WriteFile("bots2.txt", "old\r\n");
-  const Names leftovers = {".bots2.txt.a1b2c3", ".bots2.txt.zzzzzz", ".bots2.txt.000000"};
-  const Names others = {"bots2.txt",           ".bots2.txt.a1b2c",   ".bots2.txt.a1b2c3d",
-                        ".bots2.txt.a1-2c3",   "bots2.txt.a1b2c3",   ".other.txt.a1b2c3",
-                        ".bots2.txt.a1b2c3.x", "x.bots2.txt.a1b2c3", ".bots2.txt.a1b.c3"};
+  const Names leftovers = {".bots2.txt.a1b2c3.yarrowin-tmp", ".bots2.txt.zzzzzz.yarrowin-tmp",
+                           ".bots2.txt.000000.yarrowin-tmp"};
+  // Names a person may give a file beside the list, and names that come close to the new
+  // files' own: all stay.
+  const Names others = {"bots2.txt",
+                        ".bots2.txt.backup",
+                        ".bots2.txt.mynote",
+                        ".bots2.txt.OLD001",
+                        ".bots2.txt.a1b2c3",
+                        ".bots2.txt.a1b2c.yarrowin-tmp",
+                        ".bots2.txt.a1b2c3d.yarrowin-tmp",
+                        ".bots2.txt.a1-2c3.yarrowin-tmp",
+                        ".bots2.txt.a1b2c3.yarrowin-tm",
+                        ".bots2.txt.a1b2c3.yarrowin-tmp.bak",
+                        ".bots2.txt.a1b2c3.yarrowin-tmpx",
+                        ".bots2.txt.q9w8e7.YARROWIN-TMP",
+                        ".bots2.txt.a1b2c3yarrowin-tmp",
+                        ".bots2.txt..a1b2c3.yarrowin-tmp",
+                        "bots2.txt.a1b2c3.yarrowin-tmp",
+                        ".other.txt.a1b2c3.yarrowin-tmp",
+                        "x.bots2.txt.a1b2c3.yarrowin-tmp",
+                        ".bots2.txt.a1b.c3.yarrowin-tmp"};
   for (const std::string& name : leftovers) dir.WriteFile(name, "half a list");
   for (const std::string& name : others) {
     if (name != "bots2.txt") dir.WriteFile(name, "keep");
   }
   // A directory of a leftover's name is nobody's new file.
-  dir.MakeDir(".bots2.txt.d1r2c3");
+  dir.MakeDir(".bots2.txt.d1r2c3.yarrowin-tmp");
+#ifndef _WIN32
+  // Nor is a link or a pipe, nor, when another user's, a file of that name.
+  const std::string link = dir.path() + "/.bots2.txt.l1n2k3.yarrowin-tmp";
+  ASSERT_EQ(::symlink((dir.path() + "/.bots2.txt.backup").c_str(), link.c_str()), 0);
+  const std::string fifo = dir.path() + "/.bots2.txt.f1f2o3.yarrowin-tmp";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  Names not_files = {".bots2.txt.d1r2c3.yarrowin-tmp", ".bots2.txt.l1n2k3.yarrowin-tmp",
+                     ".bots2.txt.f1f2o3.yarrowin-tmp"};
+  if (::geteuid() == 0) {
+    const std::string foreign = dir.WriteFile(".bots2.txt.n0b0dy.yarrowin-tmp", "keep");
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    not_files.insert(".bots2.txt.n0b0dy.yarrowin-tmp");
+  }
+#else
+  const Names not_files = {".bots2.txt.d1r2c3.yarrowin-tmp"};
+#endif
 
   ReplacementFile file(target);
   Names expected = others;
-  expected.insert(".bots2.txt.d1r2c3");
+  expected.insert(not_files.begin(), not_files.end());
   Names now = Entries(dir.path());
   if (!file.temp_path().empty()) now.erase(fs::path(file.temp_path()).filename().string());
   EXPECT_EQ(now, expected);
@@ -124,7 +158,8 @@ TEST(ReplacementFileTest, ListFileNamesUpToTheSystemsLimitWork) {
         EXPECT_EQ(Entries(dir.path()), (Names{name}));
       }
       // The leftover of a long name is found under its cut name.
-      const std::string leftover = platform::NewFileStem(name) + "q1w2e3";
+      const std::string leftover =
+          platform::NewFileStem(name) + "q1w2e3" + std::string(platform::kNewFileEnd);
       EXPECT_LE(leftover.size(), 255u);
       dir.WriteFile(leftover, "half");
       ReplacementFile next(target, kind);
@@ -193,6 +228,7 @@ TEST(ReplacementFilePosixTest, KilledWriterLeavesNothingOnceTheNextRunHasLooked)
       ASSERT_EQ(after_kill.size(), 2u);
       // The dot sorts before the letters.
       EXPECT_EQ(after_kill.begin()->rfind(".bots2.txt.", 0), 0u) << *after_kill.begin();
+      EXPECT_EQ(after_kill.begin()->size(), 17 + platform::kNewFileEnd.size());
     }
 
     ReplacementFile next(target, kind);
@@ -237,7 +273,7 @@ TEST(ReplacementFilePosixTest, ALockedFileOfALeftoversNameStays) {
   // Another program's writer, holding its file as this program's writers do.
   TempDir dir;
   const std::string target = dir.WriteFile("bots2.txt", "old\r\n");
-  const std::string held = dir.WriteFile(".bots2.txt.h0ld3r", "live");
+  const std::string held = dir.WriteFile(".bots2.txt.h0ld3r.yarrowin-tmp", "live");
   const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::flock(fd, LOCK_EX), 0);
@@ -257,10 +293,10 @@ TEST(ReplacementFilePosixTest, ALinkOfALeftoversNameAndWhatItNamesStay) {
   TempDir dir;
   const std::string target = dir.WriteFile("bots2.txt", "old\r\n");
   const std::string elsewhere = dir.WriteFile("elsewhere/keep.txt", "keep");
-  fs::create_symlink(elsewhere, dir / ".bots2.txt.l1nk00");
+  fs::create_symlink(elsewhere, dir / ".bots2.txt.l1nk00.yarrowin-tmp");
   ReplacementFile file(target);
   file.Discard();
-  EXPECT_TRUE(fs::is_symlink(dir / ".bots2.txt.l1nk00"));
+  EXPECT_TRUE(fs::is_symlink(dir / ".bots2.txt.l1nk00.yarrowin-tmp"));
   EXPECT_EQ(ReadFileBytes(elsewhere), "keep");
 }
 

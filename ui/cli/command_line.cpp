@@ -1,15 +1,21 @@
 #include "ui/cli/command_line.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <optional>
+#include <stdexcept>
 
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
 #include "generator/name_list.h"
 #include "generator/random_source.h"
+#include "platform/io_error.h"
 #include "platform/platform.h"
+#include "ui/cli/checked_output.h"
 #include "ui/cli/options.h"
 #include "ui/logic/error_report.h"
 
@@ -17,15 +23,69 @@ namespace yarrowin::cli {
 
 namespace {
 
+constexpr std::string_view kPrefix = "yarrowin: ";
+
+// Thrown when standard output takes no more: the run ends, the reason is reported.
+class OutputFailed : public std::runtime_error {
+ public:
+  OutputFailed() : std::runtime_error("standard output failed") {}
+};
+
 int UsageError(const CliEnvironment& environment, const std::string& reason) {
-  environment.err << "yarrowin: " << reason << "\n\n" << kUsage << std::flush;
+  environment.err << kPrefix << reason << "\nTry 'yarrowin --help' for more information.\n"
+                  << std::flush;
   return kStatusUsage;
 }
 
-// The error box's text for what the run threw.
+// The error box's text for what the run threw, after the file it concerns.
 int Failure(const CliEnvironment& environment, const std::exception_ptr& error) {
+  std::string file;
+  try {
+    std::rethrow_exception(error);
+  } catch (const IoError& io_error) {
+    file = io_error.file();
+  } catch (...) {
+  }
+  environment.err << kPrefix;
+  if (!file.empty()) environment.err << file << ": ";
   environment.err << ui::ErrorReportText(error) << '\n' << std::flush;
   return kStatusFailed;
+}
+
+// The end of a command that wrote to standard output: the output is flushed, and a write
+// that failed turns the status into a failure. A reader that went away (a closed pipe, as
+// `| head -n1` leaves) gets no message: it asked for no more.
+int Finish(const CliEnvironment& environment, int status) {
+  environment.out.flush();
+  if (!environment.out.fail()) return status;
+  const int error = environment.out_error() != 0 ? environment.out_error() : EIO;
+  if (error != EPIPE) {
+    environment.err << kPrefix << "write error: " << std::strerror(error) << '\n' << std::flush;
+  }
+  return kStatusFailed;
+}
+
+// Whether the models folder is there; says what is wrong when it is not. The windows show
+// empty lists then, but on the command line a program unpacked in the wrong folder says so.
+bool ModelsFolderFound(const InstallPaths& paths, const CliEnvironment& environment) {
+  const std::string dir = ModelsDir(paths);
+  if (environment.reader.IsDirectory(dir)) return true;
+  environment.err << kPrefix << "no player models: " << dir
+                  << " does not exist; put yarrowin in a folder of its own inside the game "
+                     "folder, beside baseq2\n"
+                  << std::flush;
+  return false;
+}
+
+// The available models, an IoError naming the models folder.
+std::vector<std::string> AvailableModels(const InstallPaths& paths,
+                                         const CliEnvironment& environment) {
+  try {
+    return ListModels(paths, environment.reader);
+  } catch (IoError& error) {
+    error.NameFile(ModelsDir(paths));
+    throw;
+  }
 }
 
 // The selection of --models: each name matched to an available model without regard to
@@ -52,21 +112,35 @@ std::vector<std::string> MatchModels(const std::vector<std::string>& names,
   return selected;
 }
 
+// Every model that can be read, with its number of usable skins; each one that cannot is
+// named on standard error, and then the status is 1.
 int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environment) {
-  for (const std::string& model : ListModels(paths, environment.reader)) {
+  if (!ModelsFolderFound(paths, environment)) return kStatusRefused;
+  int status = kStatusDone;
+  for (const std::string& model : AvailableModels(paths, environment)) {
     std::size_t usable = 0;
-    for (const std::string& file : ListSkins(paths, model, environment.reader)) {
-      if (IsAcceptableSkin(file)) ++usable;
+    try {
+      for (const std::string& file : ListSkins(paths, model, environment.reader)) {
+        if (IsAcceptableSkin(file)) ++usable;
+      }
+    } catch (const IoError&) {
+      environment.err << kPrefix << model << ": " << ui::ErrorReportText(std::current_exception())
+                      << '\n'
+                      << std::flush;
+      status = kStatusRefused;
+      continue;
     }
-    environment.out << model << ' ' << usable << '\n';
+    // A tab, as a model folder may have a space in its name.
+    environment.out << model << '\t' << usable << '\n';
+    if (environment.out.fail()) break;
   }
-  environment.out << std::flush;
-  return kStatusDone;
+  return Finish(environment, status);
 }
 
 int CreateCommand(const CliOptions& options, const InstallPaths& paths,
                   const CliEnvironment& environment) {
-  const std::vector<std::string> available = ListModels(paths, environment.reader);
+  if (!ModelsFolderFound(paths, environment)) return kStatusRefused;
+  const std::vector<std::string> available = AvailableModels(paths, environment);
   RunSettings settings;
   settings.list_file_name = options.list_file_name;
   settings.names_file_name = options.names_file_name;
@@ -90,26 +164,46 @@ int CreateCommand(const CliOptions& options, const InstallPaths& paths,
   } else {
     random.SeedFromClock();
   }
-  ConsoleSink sink(environment.err, environment.err_is_terminal, environment.clock);
+  // The list on standard output goes without a progress line beside it.
+  ConsoleSink sink(environment.err, environment.err_is_terminal && !options.list_to_output,
+                   environment.clock);
   NameList names;
   // Ctrl+C, TERM and a hang-up now stop the run after the line under way.
   platform::CatchStopSignals();
-  BotListRun(settings, paths, sink, random, environment.reader, names);
+  if (options.list_to_output) {
+    platform::MakeStandardOutputBinary();
+    BotListRun(settings, paths, sink, random, environment.reader, names,
+               [&environment](std::string_view bytes) {
+                 environment.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                 if (environment.out.fail()) throw OutputFailed();
+               });
+    environment.out.flush();
+    if (environment.out.fail()) throw OutputFailed();
+  } else {
+    BotListRun(settings, paths, sink, random, environment.reader, names);
+  }
   if (sink.NoticeShown()) return kStatusRefused;
   if (options.verbose) {
-    environment.out << "Wrote " << settings.bot_count << " bots from "
-                    << settings.selected_models.size() << " models and " << names.size()
-                    << " names to " << ListFilePath(paths, settings.list_file_name) << '\n'
-                    << std::flush;
+    // Beside a list on standard output the summary goes to standard error.
+    std::ostream& summary = options.list_to_output ? environment.err : environment.out;
+    summary << "Wrote " << settings.bot_count << " bots from " << settings.selected_models.size()
+            << " models and " << names.size() << " names to "
+            << (options.list_to_output ? std::string("standard output")
+                                       : ListFilePath(paths, settings.list_file_name))
+            << '\n'
+            << std::flush;
   }
-  return kStatusDone;
+  return Finish(environment, kStatusDone);
 }
 
 }  // namespace
 
 CliEnvironment ProcessEnvironment(const char* argv0) {
-  return CliEnvironment{platform::ExecutablePath(argv0), std::cout, std::cerr,
-                        platform::StandardErrorIsTerminal()};
+  // Lives as long as the process: the command line's output goes through it to the end.
+  static CheckedOutput output(stdout);
+  static std::ostream out(&output);
+  return CliEnvironment{platform::ExecutablePath(argv0), out, std::cerr,
+                        platform::StandardErrorIsTerminal(), [] { return output.error(); }};
 }
 
 int RunCommandLine(const std::vector<std::string>& args, const CliEnvironment& environment) {
@@ -118,11 +212,11 @@ int RunCommandLine(const std::vector<std::string>& args, const CliEnvironment& e
   const CliOptions& options = parsed.options;
   switch (options.command) {
     case Command::kHelp:
-      environment.out << kUsage << std::flush;
-      return kStatusDone;
+      environment.out << kUsage;
+      return Finish(environment, kStatusDone);
     case Command::kVersion:
-      environment.out << "yarrowin " << kVersion << '\n' << std::flush;
-      return kStatusDone;
+      environment.out << "yarrowin " << kVersion << '\n';
+      return Finish(environment, kStatusDone);
     case Command::kWindows:
       return UsageError(environment, "no command given");
     case Command::kListModels:
@@ -135,9 +229,11 @@ int RunCommandLine(const std::vector<std::string>& args, const CliEnvironment& e
     const InstallPaths paths = DeriveInstallPaths(environment.program_path);
     if (options.command == Command::kListModels) return ListModelsCommand(paths, environment);
     return CreateCommand(options, paths, environment);
-  } catch (const RunStopped&) {
-    environment.err << "Stopped: the list file was left as it was.\n" << std::flush;
-    return kStatusStopped;
+  } catch (const RunStopped& stopped) {
+    environment.err << kPrefix << "stopped; the list file was left as it was\n" << std::flush;
+    return kStatusStoppedBase + stopped.reason();
+  } catch (const OutputFailed&) {
+    return Finish(environment, kStatusFailed);
   } catch (...) {
     return Failure(environment, std::current_exception());
   }

@@ -1,5 +1,7 @@
 #include "ui/cli/options.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <string>
 
@@ -27,12 +29,15 @@ std::string UsageText() {
              "Usage:\n"
              "  yarrowin                      starts the windows\n"
              "  yarrowin --create [options]   writes the bot list without any window, then exits\n"
-             "  yarrowin --list-models        prints the available models, one a line, with their\n"
-             "                                number of usable skins, and exits\n"
-             "  yarrowin --help | --version\n"
+             "  yarrowin --list-models        prints the available models, one a line: the name,\n"
+             "                                a tab, the number of usable skins\n"
+             "  yarrowin -h | --help          prints this text\n"
+             "  yarrowin -V | --version       prints the version\n"
              "\n"
-             "Options of --create (each as --option VALUE or --option=VALUE):\n"
-             "  --count N          bots to create (default ") +
+             "Options of --create, as --option VALUE or --option=VALUE (given again, an option\n"
+             "takes its last value; a long option may be shortened while it stays unambiguous;\n"
+             "-- ends the options):\n"
+             "  --count N          bots to create, 0 to 2147483647 (default ") +
          std::to_string(kDefaultBotCount) +
          ")\n"
          "  --models A,B,...   the models to use, matched to the available models without\n"
@@ -43,7 +48,8 @@ std::string UsageText() {
          "  --all-models       every available model\n"
          "  --list NAME        list file name (default " +
          std::string(kDefaultListFileName) +
-         ")\n"
+         "); - writes the list to\n"
+         "                     standard output\n"
          "  --names NAME       names file name (default " +
          std::string(kDefaultNamesFileName) +
          ")\n"
@@ -53,8 +59,9 @@ std::string UsageText() {
          "\n"
          "The names file and the list file are beside the program; the models are the folders\n"
          "of baseq2/players in the folder above it.\n"
-         "Exit status: 0 done, 1 refused (the reason is shown), 2 failed, 64 usage error,\n"
-         "130 stopped (the earlier list file is left as it was).\n";
+         "Exit status: 0 done, 1 refused or a model unreadable (the reason is shown), 2 failed,\n"
+         "64 usage error. A run stopped by a signal or Ctrl+C leaves the earlier list file as\n"
+         "it was and ends as stopped by it.\n";
 }
 
 }  // namespace
@@ -88,36 +95,35 @@ std::optional<std::uint64_t> ReadSeed(std::string_view text) {
   return seed;
 }
 
-// The options of --create that take a value, and the flags.
-enum class Option : std::uint8_t {
-  kCount,
-  kModels,
-  kAllModels,
-  kList,
-  kNames,
-  kSeed,
-  kVerbose,
+// What getopt_long returns for each option: the short options are their own letters.
+enum OptionCode : int {
+  kHelpCode = 'h',
+  kVersionCode = 'V',
+  kCreateCode = 256,
+  kListModelsCode,
+  kCountCode,
+  kModelsCode,
+  kAllModelsCode,
+  kListCode,
+  kNamesCode,
+  kSeedCode,
+  kVerboseCode,
 };
 
-struct OptionName {
-  std::string_view name;
-  Option option;
-  bool takes_value;
+constexpr option kLongOptions[] = {
+    {"help", no_argument, nullptr, kHelpCode},
+    {"version", no_argument, nullptr, kVersionCode},
+    {"create", no_argument, nullptr, kCreateCode},
+    {"list-models", no_argument, nullptr, kListModelsCode},
+    {"count", required_argument, nullptr, kCountCode},
+    {"models", required_argument, nullptr, kModelsCode},
+    {"all-models", no_argument, nullptr, kAllModelsCode},
+    {"list", required_argument, nullptr, kListCode},
+    {"names", required_argument, nullptr, kNamesCode},
+    {"seed", required_argument, nullptr, kSeedCode},
+    {"verbose", no_argument, nullptr, kVerboseCode},
+    {nullptr, 0, nullptr, 0},
 };
-
-constexpr OptionName kCreateOptions[] = {
-    {"--count", Option::kCount, true},           {"--models", Option::kModels, true},
-    {"--all-models", Option::kAllModels, false}, {"--list", Option::kList, true},
-    {"--names", Option::kNames, true},           {"--seed", Option::kSeed, true},
-    {"--verbose", Option::kVerbose, false},
-};
-
-const OptionName* FindOption(std::string_view name) {
-  for (const OptionName& known : kCreateOptions) {
-    if (known.name == name) return &known;
-  }
-  return nullptr;
-}
 
 std::string Quoted(std::string_view text) {
   std::string quoted = "'";
@@ -130,6 +136,45 @@ ParsedOptions Error(std::string text) {
   ParsedOptions parsed;
   parsed.error = std::move(text);
   return parsed;
+}
+
+// The reason getopt_long refused the long option `arg` ("--name" or "--name=value"). The
+// reason is worked out here from the argument itself: the C libraries tell an unknown, an
+// ambiguous and a misused option apart in ways of their own.
+std::string LongOptionError(std::string_view arg) {
+  const std::size_t equals = arg.find('=');
+  const std::string_view name =
+      arg.substr(2, equals == std::string_view::npos ? arg.npos : equals - 2);
+  std::vector<const option*> matches;
+  for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+    const std::string_view known_name = known->name;
+    if (known_name == name) {
+      matches.assign(1, known);
+      break;
+    }
+    if (known_name.substr(0, name.size()) == name) matches.push_back(known);
+  }
+  if (matches.empty()) return "unknown option " + Quoted(arg.substr(0, equals));
+  if (matches.size() > 1) {
+    std::string error = "option " + Quoted(arg.substr(0, equals)) + " is ambiguous (";
+    for (const option* match : matches) {
+      if (match != matches.front()) error += ", ";
+      error += "--";
+      error += match->name;
+    }
+    return error + ")";
+  }
+  const std::string full = std::string("--") + matches.front()->name;
+  if (matches.front()->has_arg == no_argument) return full + " takes no value";
+  return full + " needs a value";
+}
+
+// The long name of an option that getopt_long returned.
+std::string OptionName(int code) {
+  for (const option* known = kLongOptions; known->name != nullptr; ++known) {
+    if (known->val == code) return std::string("--") + known->name;
+  }
+  return {};
 }
 
 }  // namespace
@@ -157,94 +202,139 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   ParsedOptions parsed;
   CliOptions& options = parsed.options;
   if (args.empty()) return parsed;
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      options.command = Command::kHelp;
-      return parsed;
-    }
-  }
-  for (const std::string& arg : args) {
-    if (arg == "--version") {
-      options.command = Command::kVersion;
-      return parsed;
-    }
-  }
-  if (args.front() == "--list-models") {
-    if (args.size() > 1) return Error("--list-models takes no other argument");
-    options.command = Command::kListModels;
-    return parsed;
-  }
 
+  // getopt_long (glibc's and mingw-w64's alike) reorders the vector it reads, and keeps its
+  // place between calls in globals: it gets a copy of the arguments, and starts afresh.
+  std::vector<std::string> storage;
+  storage.reserve(args.size() + 1);
+  storage.emplace_back("yarrowin");
+  storage.insert(storage.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  argv.reserve(storage.size() + 1);
+  for (std::string& arg : storage) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(storage.size());
+  opterr = 0;
+  optind = 0;
+
+  bool help = false;
+  bool version = false;
+  bool list_models = false;
   bool create = false;
-  std::vector<Option> given;
-  std::string first_option;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (arg == "--create") {
-      if (create) return Error("--create given more than once");
-      create = true;
+  // The last value of each option: a later one replaces an earlier one.
+  std::optional<std::string> count;
+  std::optional<std::string> seed;
+  std::optional<std::string> list;
+  std::optional<std::string> names;
+  std::optional<std::string> models;
+  bool all_models = false;
+  bool verbose = false;
+  std::string first_option;    // the first option of --create, for a missing --create
+  int other_than_command = 0;  // options and commands but --version and --list-models
+  std::string error;
+
+  // The leading ':' makes a missing value come back as ':', told from an unknown option.
+  for (int code; (code = getopt_long(argc, argv.data(), ":hV", kLongOptions, nullptr)) != -1;) {
+    if (code == '?' || code == ':') {
+      if (!error.empty()) continue;
+      const std::string_view arg = argv[optind - 1];
+      if (arg.substr(0, 2) == "--") {
+        error = LongOptionError(arg);
+      } else if (code == '?') {
+        error = "unknown option " + Quoted(std::string("-") + static_cast<char>(optopt));
+      } else {
+        error = OptionName(optopt) + " needs a value";
+      }
       continue;
     }
-    if (arg == "--list-models") return Error("--list-models takes no other argument");
-    if (arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-      return Error("unexpected argument " + Quoted(arg));
+    if (code != kVersionCode && code != kListModelsCode && code != kHelpCode) {
+      ++other_than_command;
     }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(0, equals);
-    const OptionName* known = FindOption(name);
-    if (known == nullptr) return Error("unknown option " + Quoted(name));
-    for (const Option earlier : given) {
-      if (earlier == known->option) return Error(name + " given more than once");
+    switch (code) {
+      case kHelpCode:
+        help = true;
+        break;
+      case kVersionCode:
+        version = true;
+        break;
+      case kListModelsCode:
+        list_models = true;
+        break;
+      case kCreateCode:
+        create = true;
+        break;
+      case kCountCode:
+        count = optarg;
+        break;
+      case kModelsCode:
+        models = optarg;
+        break;
+      case kAllModelsCode:
+        all_models = true;
+        break;
+      case kListCode:
+        list = optarg;
+        break;
+      case kNamesCode:
+        names = optarg;
+        break;
+      case kSeedCode:
+        seed = optarg;
+        break;
+      case kVerboseCode:
+        verbose = true;
+        break;
+      default:
+        break;
     }
-    given.push_back(known->option);
-    if (first_option.empty()) first_option = name;
-
-    std::string value;
-    if (equals != std::string::npos) {
-      if (!known->takes_value) return Error(name + " takes no value");
-      value = arg.substr(equals + 1);
-    } else if (known->takes_value) {
-      if (i + 1 >= args.size()) return Error(name + " needs a value");
-      value = args[++i];
-    }
-
-    switch (known->option) {
-      case Option::kCount: {
-        const auto count = ReadCount(value);
-        if (!count) return Error("--count needs a whole number, not " + Quoted(value));
-        options.count = *count;
-        break;
-      }
-      case Option::kModels:
-        options.models = SplitModels(value);
-        break;
-      case Option::kAllModels:
-        options.all_models = true;
-        break;
-      case Option::kList:
-        options.list_file_name = NormaliseListFileName(value);
-        break;
-      case Option::kNames:
-        options.names_file_name = NormaliseNamesFileName(value);
-        break;
-      case Option::kSeed: {
-        const auto seed = ReadSeed(value);
-        if (!seed) {
-          return Error("--seed needs a whole number from 0 to 18446744073709551615, not " +
-                       Quoted(value));
-        }
-        options.seed = *seed;
-        break;
-      }
-      case Option::kVerbose:
-        options.verbose = true;
-        break;
+    if (code != kCreateCode && code != kHelpCode && code != kVersionCode &&
+        code != kListModelsCode && first_option.empty()) {
+      first_option = OptionName(code);
     }
   }
-  if (!create) return Error(first_option + " needs --create");
-  if (options.models && options.all_models) {
-    return Error("--models and --all-models cannot be given together");
+  if (error.empty() && optind < argc) error = "unexpected argument " + Quoted(argv[optind]);
+
+  // Help is given whatever else the line holds: it is what a lost user types.
+  if (help) {
+    options.command = Command::kHelp;
+    return parsed;
   }
+  if (!error.empty()) return Error(std::move(error));
+  if (version && list_models) return Error("--version and --list-models cannot be given together");
+  if (version || list_models) {
+    const char* const name = version ? "--version" : "--list-models";
+    if (other_than_command > 0) return Error(std::string(name) + " takes no other argument");
+    options.command = version ? Command::kVersion : Command::kListModels;
+    return parsed;
+  }
+  if (!create) {
+    return Error(first_option.empty() ? "no command given" : first_option + " needs --create");
+  }
+
+  if (count) {
+    const auto read = ReadCount(*count);
+    if (!read) return Error("--count needs a whole number, not " + Quoted(*count));
+    if (*read < 0) return Error("--count cannot be negative: " + Quoted(*count));
+    options.count = *read;
+  }
+  if (seed) {
+    const auto read = ReadSeed(*seed);
+    if (!read) {
+      return Error("--seed needs a whole number from 0 to 18446744073709551615, not " +
+                   Quoted(*seed));
+    }
+    options.seed = *read;
+  }
+  if (models && all_models) return Error("--models and --all-models cannot be given together");
+  if (models) options.models = SplitModels(*models);
+  options.all_models = all_models;
+  if (list && *list == "-") {
+    options.list_to_output = true;
+  } else if (list) {
+    options.list_file_name = NormaliseListFileName(*list);
+  }
+  if (names) options.names_file_name = NormaliseNamesFileName(*names);
+  options.verbose = verbose;
   options.command = Command::kCreate;
   return parsed;
 }

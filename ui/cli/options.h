@@ -27,6 +27,8 @@ struct CliOptions {
   /// Both file names already through the window's normalisers.
   std::string list_file_name{kDefaultListFileName};
   std::string names_file_name{kDefaultNamesFileName};
+  /// --list -: the lines go to standard output, and no file is written.
+  bool list_to_output = false;
   std::optional<std::uint64_t> seed;
   bool verbose = false;
 };
@@ -37,9 +39,11 @@ struct ParsedOptions {
   std::string error;  ///< empty when the options are usable
 };
 
-/// Reads the arguments that follow the program's name. No argument starts the windows;
-/// --help (anywhere) and --version give themselves; --list-models stands alone; the
-/// options of --create come with it, each once, as "--name value" or "--name=value".
+/// Reads the arguments that follow the program's name with getopt_long, so not from two
+/// threads at once. No argument starts the windows; --help (-h) anywhere but as a value gives
+/// the help; --version (-V) and --list-models stand alone; the options of --create come with
+/// it, as "--name value" or "--name=value", the last value of each counting; long options may
+/// be abbreviated while unambiguous; "--" ends the options; no operand is taken.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
 /// The bot count that `text` gives, read as the spin edit reads its text; none when the text

@@ -1,6 +1,7 @@
 #include "ui/logic/error_report.h"
 
 #include <new>
+#include <system_error>
 
 #include "ui/logic/texts.h"
 
@@ -18,6 +19,13 @@ std::string ErrorReportText(const std::exception_ptr& error) {
     std::rethrow_exception(error);
   } catch (const std::bad_alloc&) {
     return ErrorReportText(text::kOutOfMemory);
+  } catch (const std::system_error& e) {
+    // A thread that cannot be started for want of memory (a tight ulimit -v) says EAGAIN,
+    // whose text ("Resource temporarily unavailable") tells the player nothing.
+    if (e.code() == std::errc::resource_unavailable_try_again) {
+      return ErrorReportText(text::kOutOfMemory);
+    }
+    return ErrorReportText(e.what());
   } catch (const std::exception& e) {
     return ErrorReportText(e.what());
   } catch (...) {

@@ -21,7 +21,7 @@ MainWindowRules::MainWindowRules(std::string program_path, MainView& main, Progr
       reader_(reader),
       file_exists_(file_exists ? std::move(file_exists) : FileProbe(platform::FileExists)),
       sink_(main, progress, std::move(clock)),
-      previews_(reader, read_file ? std::move(read_file) : WholeFileReader(ReadBinaryFile)) {}
+      previews_(reader, read_file ? std::move(read_file) : WholeFileReader(ReadPictureFile)) {}
 
 const ModelPreview& MainWindowRules::PreviewOf(const std::string& model) {
   return previews_.Get(paths_, model);

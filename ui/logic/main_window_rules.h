@@ -26,7 +26,7 @@ using FileProbe = std::function<bool(const std::string& path)>;
 class MainWindowRules {
  public:
   /// The rules for the program at `program_path`, reading the game installation through
-  /// `reader` (and the model pictures through `read_file`, ReadBinaryFile when not
+  /// `reader` (and the model pictures through `read_file`, ReadPictureFile when not
   /// given) and showing everything through `main` and `progress`. Nothing is read before
   /// Start.
   MainWindowRules(std::string program_path, MainView& main, ProgressView& progress,

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "generator/catalogue.h"
+#include "platform/binary_file.h"
 #include "platform/io_error.h"
 #include "ui/logic/texts.h"
 
@@ -75,6 +76,10 @@ const std::string* IconOf(std::string_view skin, const std::vector<std::string>&
 }
 
 }  // namespace
+
+std::string ReadPictureFile(const std::string& path) {
+  return ReadBinaryFile(path, kMaxPcxFileSize);
+}
 
 ModelPreview ReadModelPreview(const InstallPaths& paths, std::string_view model,
                               const DirectoryReader& reader, const WholeFileReader& read_file) {

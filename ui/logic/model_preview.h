@@ -14,8 +14,12 @@
 
 namespace yarrowin::ui {
 
-/// Reads the whole of a file, throwing IoError; the program's is ReadBinaryFile.
+/// Reads the whole of a file, throwing IoError; the program's is ReadPictureFile.
 using WholeFileReader = std::function<std::string(const std::string& path)>;
+
+/// The bytes of a picture file, refused (IoError) without being read when it is larger than
+/// any picture DecodePcx takes (kMaxPcxFileSize).
+std::string ReadPictureFile(const std::string& path);
 
 /// The side of the square a preview picture is scaled down to fit.
 inline constexpr int kPreviewSide = 64;

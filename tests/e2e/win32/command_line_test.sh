@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
-# The command line through the real yarrowin.exe under wine, with no display, copied into a
-# fixture game installation, in a wine prefix of its own copied from the template:
+# The command line through the real yarrowin.exe, or its console twin yarrowin.com, under
+# wine, with no display, copied into a fixture game installation, in a wine prefix of its own
+# copied from the template:
 #
-#   command_line_test.sh <yarrowin.exe> <prefix template>
+#   command_line_test.sh <yarrowin.exe | yarrowin.com> <prefix template> [yarrowin.exe]
 #
 # Runs every option of --create, --list-models, --help and --version, the three notices, a
-# failure, fixed seeds and usage errors, each checked for its exit status and its exact
-# output. Exits 77 (skipped) when wine is missing.
+# failure, fixed seeds, usage errors and the conventions, write errors, a closed pipe, the
+# list on standard output and the wrong folder, each checked for its exit status and its
+# exact output. For yarrowin.com, given the yarrowin.exe to put beside it, also its start
+# without options, which starts yarrowin.exe and returns. Exits 77 (skipped) when wine is
+# missing.
 set -euo pipefail
 
-usage='usage: command_line_test.sh <yarrowin.exe> <prefix template>'
-program=${1:?$usage}
+usage='usage: command_line_test.sh <yarrowin.exe | yarrowin.com> <prefix template> [yarrowin.exe]'
+program_file=${1:?$usage}
 template=${2:?$usage}
+windows_exe=${3:-}
 
 for tool in wine wineserver; do
   if ! command -v "$tool" >/dev/null; then
@@ -32,7 +37,11 @@ tool_dir="$game/tool"
 players="$game/baseq2/players"
 list_file="$tool_dir/bots2.txt"
 
-on_exit() { end_wine_session; }
+on_exit() {
+  end_wine_session
+  # The folder-order case may work in a tmpfs folder outside $work.
+  if [ -n "${order_root:-}" ]; then rm -rf "$order_root"; fi
+}
 
 new_prefix "$template" "$work/prefix"
 unset DISPLAY WAYLAND_DISPLAY
@@ -40,7 +49,11 @@ unset DISPLAY WAYLAND_DISPLAY
 # shellcheck source=tests/e2e/command_line_cases.sh
 source "$here/../command_line_cases.sh"
 make_fixture
-cp "$program" "$tool_dir/yarrowin.exe"
+program_name=$(basename "$program_file")
+cp "$program_file" "$tool_dir/$program_name"
+# set_program sets the command of the program in $tool_dir.
+set_program() { program=(wine "$tool_dir/$program_name"); }
+set_program
 
 # The program's folder as it shows it: as wine names it, and lowercased where the notices
 # show it lowercased.
@@ -48,13 +61,15 @@ tool_win=$(windows_path "$tool_dir")
 tool_lower=$(printf '%s' "$tool_win" | tr 'A-Z' 'a-z')
 
 # yarrowin <argument ...>: runs the program; its output, with the CR of each line end taken
-# away (the C streams of Windows write CR LF), goes to $work/out and $work/err, its status
-# to $status.
+# away (the C streams of Windows write CR LF), goes to $work/out and $work/err (the bytes as
+# written to $work/out.bytes, or all to $out_to), its status to $status.
+out_to=''
 yarrowin() {
   status=0
-  timeout 120 wine "$tool_dir/yarrowin.exe" "$@" >"$work/out.raw" 2>"$work/err.raw" </dev/null ||
+  set_program
+  timeout 120 "${program[@]}" "$@" >"${out_to:-$work/out.bytes}" 2>"$work/err.raw" </dev/null ||
     status=$?
-  sed 's/\r$//' "$work/out.raw" >"$work/out"
+  if [ -z "$out_to" ]; then sed 's/\r$//' "$work/out.bytes" >"$work/out"; else : >"$work/out"; fi
   sed 's/\r$//' "$work/err.raw" >"$work/err"
 }
 expect_no_temp() {
@@ -66,6 +81,26 @@ expect_no_temp() {
 sep='\'
 shown_dir=$tool_win
 notice_dir=$tool_lower
+# GameRoot, lowered as the program lowers it, and its players folder.
+models_dir="${tool_lower%\\*}\\baseq2\\players"
 run_shared_cases
 
-echo "command line under wine: every case passed"
+if [ -n "$windows_exe" ]; then
+  # Without options the console twin starts the windows of yarrowin.exe beside it and
+  # returns at once, leaving them running.
+  case_name='console twin without options'
+  cp "$windows_exe" "$tool_dir/yarrowin.exe"
+  yarrowin
+  expect_status 0
+  expect_out ''
+  expect_err ''
+  started=''
+  for _ in $(seq 1 100); do
+    started=$(pgrep -f 'yarrowin\.exe' || true)
+    [ -n "$started" ] && break
+    sleep 0.1
+  done
+  [ -n "$started" ] || fail 'yarrowin.exe was not started'
+fi
+
+echo "command line of $program_name under wine: every case passed"

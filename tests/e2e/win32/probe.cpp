@@ -406,6 +406,37 @@ int TimeStart(std::string_view program, std::string_view caption, std::string_vi
   return 0;
 }
 
+// Starts a program as Explorer or a shortcut does, without a console and without standard
+// handles, waits for it to end and prints its exit status.
+int StartDetached(std::string_view seconds, std::span<const std::string> command_line) {
+  const ULONGLONG deadline = Deadline(seconds);
+  std::wstring command;
+  for (const std::string& arg : command_line) {
+    if (!command.empty()) command += L' ';
+    command += L"\"" + Widen(arg) + L"\"";
+  }
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                      nullptr, &startup, &process)) {
+    return Fail("cannot start " + command_line.front(), kUsage);
+  }
+  const DWORD left =
+      static_cast<DWORD>(deadline > GetTickCount64() ? deadline - GetTickCount64() : 0);
+  if (WaitForSingleObject(process.hProcess, left) != WAIT_OBJECT_0) {
+    TerminateProcess(process.hProcess, 1);
+    return Fail("the program did not end in time", kNotSo);
+  }
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  PrintLine(std::to_string(status));
+  return 0;
+}
+
 // The last write time of a file, 0 when there is none.
 ULONGLONG LastWrite(const std::wstring& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
@@ -491,6 +522,8 @@ int Usage() {
       "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
       "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
+      "  detached <seconds> <program> [arg ...]  starts it without console or standard\n"
+      "                                       handles; prints its exit status when it ends\n"
       "  time-run <list file> <seconds>       ms from Create List to the list file in place\n"
       "  model-tip <seconds>                  until the model lists' tooltip is shown; prints\n"
       "                                       its screen rectangle: left top right bottom\n",
@@ -519,6 +552,9 @@ int Run(const std::vector<std::string>& args) {
     return CheckLayout(args[1], std::span<const std::string>(args).subspan(2));
   }
   if (command == "time-start" && need(3)) return TimeStart(args[1], args[2], args[3]);
+  if (command == "detached" && need(2)) {
+    return StartDetached(args[1], std::span<const std::string>(args).subspan(2));
+  }
   if (command == "time-run" && need(2)) return TimeRun(args[1], args[2]);
   if (command == "tooltip" && need(1)) {
     // A tooltip answers WM_GETTEXT with the tip it shows.

@@ -17,6 +17,8 @@
 #   layout             every control's rectangle, parent, text and state against the layout
 #                      table, both windows' frames; minimising the progress window does not
 #                      cancel, its close box does
+#   no_console         started with options but without a console: a usage error, a failure
+#                      and a refusal each in a box; a run that succeeds shows none
 #
 # The program runs from a copy placed in a fixture game installation made here. The probe (a
 # Windows program of the tests, run in the same prefix) finds windows by caption and controls
@@ -608,6 +610,47 @@ $(cat "$work/layout.log")"
   kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the progress window"
   wait_for 30 "the list file" test -e "$list_file"
   end_program
+}
+
+# Started with options where there is no console to attach to (a shortcut, a scheduled task,
+# Explorer's "Open with"): a usage error, a refusal or a failure shows in a box captioned
+# "Yarrowin", with the status of the command line; a run that succeeds shows nothing.
+case_no_console() {
+  make_installation
+  cp "$program" "$tool_dir/yarrowin.exe"
+  new_prefix "$template" "$work/prefix"
+  start_xvfb "$work" 1280x1024
+  local exe args wanted icon text handle shown
+  exe=$(windows_path "$tool_dir/yarrowin.exe")
+  : >"$tool_dir/empty.dat"
+  while IFS='|' read -r args wanted icon text; do
+    # shellcheck disable=SC2086
+    probe detached 60 "$exe" $args >"$work/status" &
+    app_pid=$!
+    handle=$(probe wait "$box" 30) || fail "no box captioned 'Yarrowin' for: $args"
+    shown=$(probe text "$box" 0xFFFF) || fail "no text in the box for: $args"
+    [ "$(line_breaks "$shown")" = "$(printf '%b' "$text")" ] ||
+      fail "the box for '$args' says '$shown', not '$text'"
+    if [ "$icon" = icon ]; then
+      probe icon "$box" || fail "the box for '$args' shows no icon"
+    else
+      ! probe icon "$box" || fail "the box for '$args' shows an icon"
+    fi
+    probe click "$box" 1
+    probe closed "$handle" 30 || fail "the box did not close on OK"
+    wait "$app_pid" || fail "the program did not end for: $args"
+    app_pid=''
+    [ "$(tr -d '\r' <"$work/status")" = "$wanted" ] ||
+      fail "status $(cat "$work/status") for '$args', not $wanted"
+  done <<'CASES'
+--bogus|64|icon|yarrowin: unknown option '--bogus'\nTry 'yarrowin --help' for more information.
+--create --list missing\list|2|icon|yarrowin: missing\\list.txt: Invalid filename.
+--create --names empty.dat|1|none|ERROR: empty.dat contains no data!
+CASES
+  # A run that succeeds ends without a box.
+  expect "the status of a run" 0 probe detached 60 "$exe" --create --count 3
+  ! probe wait "$box" 2 >/dev/null || fail "a run that succeeded showed a box"
+  [ "$(wc -l <"$list_file")" -eq 3 ] || fail "the run did not write its 3 bots"
 }
 
 declare -F "case_$case_name" >/dev/null || fail "no such case"

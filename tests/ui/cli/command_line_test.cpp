@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/io_error.h"
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "ui/cli/options.h"
@@ -63,10 +67,11 @@ class CommandLineTest : public ::testing::Test {
   }
   std::set<std::string> ProgramDirEntries() const { return game_.ProgramDirEntries(); }
 
-  Result Run(const Args& args) const {
+  Result Run(const Args& args, const DirectoryReader& reader = NativeDirectoryReader()) const {
     std::ostringstream out;
     std::ostringstream err;
-    const CliEnvironment environment{game_.ProgramPath(), out, err, false};
+    const CliEnvironment environment{game_.ProgramPath(), out, err,   false,
+                                     [] { return 0; },    {},  reader};
     const int status = RunCommandLine(args, environment);
     return {status, out.str(), err.str()};
   }
@@ -105,9 +110,9 @@ TEST_F(CommandLineTest, AnUnknownModelIsAUsageErrorThatNamesIt) {
   Program("bots2.txt", "old");
   const Result result = Run({"--create", "--models", "male,robot"});
   EXPECT_EQ(result.status, kStatusUsage);
-  EXPECT_EQ(result.err.rfind("yarrowin: --models: no available model is called 'robot'", 0), 0u)
-      << result.err;
-  EXPECT_NE(result.err.find(std::string(kUsage)), std::string::npos);
+  EXPECT_EQ(result.err,
+            "yarrowin: --models: no available model is called 'robot' (yarrowin --list-models "
+            "lists them)\nTry 'yarrowin --help' for more information.\n");
   EXPECT_EQ(ListFile(), "old");
 }
 
@@ -166,18 +171,23 @@ TEST_F(CommandLineTest, RefusedRunsShowTheNoticesAndKeepTheListFile) {
 
 TEST_F(CommandLineTest, FailuresShowTheErrorBoxTextAndKeepTheListFile) {
   Program("bots2.txt", "old");
-  Result result = Run({"--create", "--list", "missing/list"});
+  // The failure names the list file as it was given.
+  const std::string list = std::string("missing") + kNativeStyle.separator + "list";
+  Result result = Run({"--create", "--list", list});
   EXPECT_EQ(result.status, kStatusFailed);
-  EXPECT_EQ(result.err, "Invalid filename.\n");
+  EXPECT_EQ(result.err, "yarrowin: " + list + ".txt: Invalid filename.\n");
 
+  // A negative count is refused before any run, with the usage error's status.
   result = Run({"--create", "--count", "-1"});
-  EXPECT_EQ(result.status, kStatusFailed);
-  // No full stop after a closing parenthesis, as in the error box.
-  EXPECT_EQ(result.err, "The number of bots to create cannot be negative (-1)\n");
+  EXPECT_EQ(result.status, kStatusUsage);
+  EXPECT_EQ(result.err,
+            "yarrowin: --count cannot be negative: '-1'\nTry 'yarrowin --help' for more "
+            "information.\n");
 
   result = Run({"--create", "--models", "crakhor"});
   EXPECT_EQ(result.status, kStatusFailed);
-  EXPECT_EQ(result.err.rfind("None of the selected models has a usable skin", 0), 0u);
+  EXPECT_EQ(result.err.rfind("yarrowin: None of the selected models has a usable skin", 0), 0u)
+      << result.err;
   EXPECT_EQ(ListFile(), "old");
   EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
 }
@@ -187,8 +197,9 @@ TEST_F(CommandLineTest, AStopKeepsTheEarlierListFileAndLeavesNothingBehind) {
   platform::RequestStop(2);
   const Result result = Run({"--create", "--count", "1000"});
   platform::RequestStop(0);
-  EXPECT_EQ(result.status, kStatusStopped);
-  EXPECT_EQ(result.err, "Stopped: the list file was left as it was.\n");
+  // The status tells the signal; the program then ends by it.
+  EXPECT_EQ(result.status, kStatusStoppedBase + 2);
+  EXPECT_EQ(result.err, "yarrowin: stopped; the list file was left as it was\n");
   EXPECT_EQ(ListFile(), "old");
   EXPECT_EQ(ProgramDirEntries(), (std::set<std::string>{"botnames.dat", "bots2.txt"}));
 }
@@ -212,11 +223,141 @@ TEST_F(CommandLineTest, AFixedSeedGivesTheSameFileOnEveryPlatform) {
 TEST_F(CommandLineTest, ListModelsCountsTheUsableSkins) {
   const Result result = Run({"--list-models"});
   EXPECT_EQ(result.status, kStatusDone);
-  EXPECT_EQ(result.out, "crakhor 0\ncyborg 1\nmale 2\nNinja 2\n");
+  EXPECT_EQ(result.out, "crakhor\t0\ncyborg\t1\nmale\t2\nNinja\t2\n");
   EXPECT_EQ(result.err, "");
 
+  // A space in a folder's name stays in the name; the tab separates the count.
+  game_.AddModel("big head", {"a.pcx"});
+  EXPECT_EQ(Run({"--list-models"}).out, "big head\t1\ncrakhor\t0\ncyborg\t1\nmale\t2\nNinja\t2\n");
+}
+
+// A reader of the real disk that cannot enter the folders of the models named.
+class UnreadableModels final : public DirectoryReader {
+ public:
+  explicit UnreadableModels(std::set<std::string> models) : models_(std::move(models)) {}
+  bool IsDirectory(const std::string& path) const override {
+    return NativeDirectoryReader().IsDirectory(path);
+  }
+  std::vector<DirEntry> Entries(const std::string& path) const override {
+    for (const std::string& model : models_) {
+      if (path.size() > model.size() &&
+          path.compare(path.size() - model.size(), model.size(), model) == 0) {
+        throw IoError(kFileAccessDenied);
+      }
+    }
+    return NativeDirectoryReader().Entries(path);
+  }
+
+ private:
+  std::set<std::string> models_;
+};
+
+TEST_F(CommandLineTest, ListModelsGoesOnPastTheModelsItCannotRead) {
+  const UnreadableModels reader({"cyborg", "male"});
+  const Result result = Run({"--list-models"}, reader);
+  EXPECT_EQ(result.status, kStatusRefused);
+  EXPECT_EQ(result.out, "crakhor\t0\nNinja\t2\n");
+  EXPECT_EQ(result.err,
+            "yarrowin: cyborg: File access denied.\nyarrowin: male: File access denied.\n");
+
+  // A run that draws such a model fails and names it.
+  Program("bots2.txt", "old");
+  const Result run = Run({"--create", "--models", "cyborg"}, reader);
+  EXPECT_EQ(run.status, kStatusFailed);
+  EXPECT_EQ(run.err, "yarrowin: cyborg: File access denied.\n");
+  EXPECT_EQ(ListFile(), "old");
+}
+
+TEST_F(CommandLineTest, WithoutThePlayersFolderTheCommandsSayWhereItShouldBe) {
+  Program("bots2.txt", "old");
   fs::remove_all(game_.GameRoot() + kNativeStyle.separator + "baseq2");
-  EXPECT_EQ(Run({"--list-models"}).out, "");
+  const std::string message = "yarrowin: no player models: " + ModelsDir(game_.Paths()) +
+                              " does not exist; put yarrowin in a folder of its own inside the "
+                              "game folder, beside baseq2\n";
+  for (const Args& args :
+       {Args{"--list-models"}, Args{"--create"}, Args{"--create", "--list", "-"}}) {
+    const Result result = Run(args);
+    EXPECT_EQ(result.status, kStatusRefused) << args.back();
+    EXPECT_EQ(result.out, "") << args.back();
+    EXPECT_EQ(result.err, message) << args.back();
+  }
+  EXPECT_EQ(ListFile(), "old");
+}
+
+TEST_F(CommandLineTest, AListOnStandardOutputLeavesNoFile) {
+  Program("bots2.txt", "old");
+  Result result =
+      Run({"--create", "--all-models", "--count", "4", "--seed", "7", "--list", "-", "--verbose"});
+  ASSERT_EQ(result.status, kStatusDone) << result.err;
+  ASSERT_EQ(
+      Run({"--create", "--all-models", "--count", "4", "--seed", "7", "--list", "seeded"}).status,
+      kStatusDone);
+  // The same bytes as the file a run writes, and the summary beside them on standard error.
+  EXPECT_EQ(result.out, ListFile("seeded.txt"));
+  EXPECT_EQ(result.err, "Wrote 4 bots from 4 models and 3 names to standard output\n");
+  EXPECT_EQ(ListFile(), "old");
+  EXPECT_EQ(ProgramDirEntries(),
+            (std::set<std::string>{"botnames.dat", "bots2.txt", "seeded.txt"}));
+}
+
+// A stream buffer that takes `room` bytes and then fails, as a full disk does.
+class FullOutput final : public std::streambuf {
+ public:
+  explicit FullOutput(std::size_t room) : room_(room) {}
+  std::string taken;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    const auto n = std::min<std::size_t>(room_ - taken.size(), static_cast<std::size_t>(size));
+    taken.append(text, n);
+    return static_cast<std::streamsize>(n);
+  }
+
+ private:
+  std::size_t room_;
+};
+
+TEST_F(CommandLineTest, AFailedWriteToStandardOutputIsAFailureButAClosedPipeIsQuiet) {
+  Program("bots2.txt", "old");
+  const struct {
+    Args args;
+    int error;
+    std::string err;
+  } cases[] = {
+      {{"--version"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--help"}, ENOSPC, "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--list-models"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--create", "--verbose"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--create", "--count", "100000", "--list", "-"},
+       ENOSPC,
+       "yarrowin: write error: " + std::string(std::strerror(ENOSPC)) + "\n"},
+      {{"--list-models"}, EPIPE, ""},
+      {{"--create", "--count", "100000", "--list", "-"}, EPIPE, ""},
+  };
+  for (const auto& c : cases) {
+    FullOutput full(10);
+    std::ostream out(&full);
+    std::ostringstream err;
+    const int error = c.error;
+    const CliEnvironment environment{game_.ProgramPath(), out, err, false,
+                                     [error] { return error; }};
+    EXPECT_EQ(RunCommandLine(c.args, environment), kStatusFailed) << c.args.back();
+    EXPECT_EQ(err.str(), c.err) << c.args.back();
+    EXPECT_EQ(full.taken.size(), 10u) << c.args.back();
+  }
+  // A run with --verbose wrote its list before the summary failed.
+  EXPECT_NE(ListFile(), "old");
 }
 
 TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
@@ -233,7 +374,8 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
   EXPECT_EQ(result.status, kStatusUsage);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err,
-            "yarrowin: --count needs a whole number, not 'lots'\n\n" + std::string(kUsage));
+            "yarrowin: --count needs a whole number, not 'lots'\nTry 'yarrowin --help' for more "
+            "information.\n");
   EXPECT_TRUE(ProgramDirEntries().count("bots2.txt") == 0);
 }
 

@@ -97,7 +97,58 @@ TEST(ParseOptionsTest, EveryOptionOfCreateInBothSpellings) {
   EXPECT_EQ(all.options.list_file_name, "bots.txt");
   EXPECT_EQ(ParseOptions({"--create", "--models", ""}).options.models, Names{});
   EXPECT_EQ(ParseOptions({"--create", "--names="}).options.names_file_name, "botnames.dat");
-  EXPECT_EQ(ParseOptions({"--create", "--count", " -20 "}).options.count, -20);
+  EXPECT_EQ(ParseOptions({"--create", "--count", " +20 "}).options.count, 20);
+  EXPECT_EQ(ParseOptions({"--create", "--count", "-0"}).options.count, 0);
+  EXPECT_FALSE(ParseOptions({"--create", "--list", "out"}).options.list_to_output);
+  // A dash alone sends the list to standard output; the file name stays the default.
+  const ParsedOptions to_output = ParseOptions({"--create", "--list", "-"});
+  EXPECT_TRUE(to_output.options.list_to_output);
+  EXPECT_EQ(to_output.options.list_file_name, "bots2.txt");
+  EXPECT_TRUE(ParseOptions({"--create", "--list=-"}).options.list_to_output);
+}
+
+// The conventions of getopt_long: what each command line gives, command and options.
+TEST(ParseOptionsTest, FollowsTheGnuConventions) {
+  const struct {
+    Args args;
+    Command command;
+    std::int32_t count;
+    std::string names;
+  } cases[] = {
+      // Short forms, also bundled, and help wherever it is an option.
+      {{"-h"}, Command::kHelp, 50, "botnames.dat"},
+      {{"-V"}, Command::kVersion, 50, "botnames.dat"},
+      {{"-Vh"}, Command::kHelp, 50, "botnames.dat"},
+      {{"--create", "--count", "x", "--help"}, Command::kHelp, 50, "botnames.dat"},
+      {{"--bogus", "--help"}, Command::kHelp, 50, "botnames.dat"},
+      // A help or version given as a value is that value.
+      {{"--create", "--names", "--help"}, Command::kCreate, 50, "--help"},
+      {{"--create", "--names", "-V"}, Command::kCreate, 50, "-V"},
+      {{"--create", "--names=--version"}, Command::kCreate, 50, "--version"},
+      // The last value counts; a repeated flag is the flag.
+      {{"--create", "--count", "1", "--count=2"}, Command::kCreate, 2, "botnames.dat"},
+      {{"--create", "--count", "many", "--count", "3"}, Command::kCreate, 3, "botnames.dat"},
+      {{"--create", "--create", "--verbose", "--verbose"}, Command::kCreate, 50, "botnames.dat"},
+      // Unambiguous abbreviations; an exact name wins over longer ones it begins.
+      {{"--cr", "--cou", "5", "--na=x.lst"}, Command::kCreate, 5, "x.lst"},
+      {{"--create", "--list", "a"}, Command::kCreate, 50, "botnames.dat"},
+      {{"--vers"}, Command::kVersion, 50, "botnames.dat"},
+      {{"--list-m"}, Command::kListModels, 50, "botnames.dat"},
+      // The value may start with a dash; "--" ends the options and nothing follows.
+      {{"--create", "--count", "-0"}, Command::kCreate, 0, "botnames.dat"},
+      {{"--create", "--"}, Command::kCreate, 50, "botnames.dat"},
+      {{"--create", "--names", "--", "--"}, Command::kCreate, 50, "--"},
+      {{"--list-models", "--list-models"}, Command::kListModels, 50, "botnames.dat"},
+  };
+  for (const auto& c : cases) {
+    const ParsedOptions parsed = ParseOptions(c.args);
+    std::string line;
+    for (const std::string& arg : c.args) line += arg + " ";
+    EXPECT_EQ(parsed.error, "") << line;
+    EXPECT_EQ(parsed.options.command, c.command) << line;
+    EXPECT_EQ(parsed.options.count, c.count) << line;
+    EXPECT_EQ(parsed.options.names_file_name, c.names) << line;
+  }
 }
 
 TEST(ParseOptionsTest, UsageErrorsSayWhatIsWrong) {
@@ -119,10 +170,26 @@ TEST(ParseOptionsTest, UsageErrorsSayWhatIsWrong) {
        "--seed needs a whole number from 0 to 18446744073709551615, not '7x'"},
       {{"--create", "--colour"}, "unknown option '--colour'"},
       {{"--create", "--count=5=6"}, "--count needs a whole number, not '5=6'"},
-      {{"--create", "-c"}, "unexpected argument '-c'"},
+      {{"--create", "-c"}, "unknown option '-c'"},
+      {{"--create", "-Vx"}, "unknown option '-x'"},
       {{"--create", "bots.txt"}, "unexpected argument 'bots.txt'"},
-      {{"--create", "--create"}, "--create given more than once"},
-      {{"--create", "--count", "1", "--count", "2"}, "--count given more than once"},
+      {{"--create", "--count", "-1"}, "--count cannot be negative: '-1'"},
+      {{"--create", "--count", "-2147483648"}, "--count cannot be negative: '-2147483648'"},
+      {{"--create", "--count", "2", "--count", "-5"}, "--count cannot be negative: '-5'"},
+      {{"--create", "--colour=red"}, "unknown option '--colour'"},
+      {{"--create", "--c", "5"}, "option '--c' is ambiguous (--create, --count)"},
+      {{"--create", "--li", "x"}, "option '--li' is ambiguous (--list-models, --list)"},
+      {{"--create", "--v"}, "option '--v' is ambiguous (--version, --verbose)"},
+      {{"--create=1"}, "--create takes no value"},
+      {{"--list-models=all"}, "--list-models takes no value"},
+      {{"--create", "--cou"}, "--count needs a value"},
+      {{"--version", "extra"}, "unexpected argument 'extra'"},
+      {{"--version", "--create"}, "--version takes no other argument"},
+      {{"--version", "--list-models"}, "--version and --list-models cannot be given together"},
+      {{"--list-models", "--", "x"}, "unexpected argument 'x'"},
+      {{"--create", "--", "--count", "5"}, "unexpected argument '--count'"},
+      {{"--create", "-"}, "unexpected argument '-'"},
+      {{"--"}, "no command given"},
       {{"--create", "--verbose=yes"}, "--verbose takes no value"},
       {{"--create", "--models", "male", "--all-models"},
        "--models and --all-models cannot be given together"},

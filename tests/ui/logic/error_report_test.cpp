@@ -6,6 +6,7 @@
 
 #include <new>
 #include <stdexcept>
+#include <system_error>
 
 namespace yarrowin::ui {
 namespace {
@@ -43,6 +44,12 @@ TEST(ErrorReportTest, TextOfWhateverWasThrown) {
   EXPECT_EQ(text_of(std::invalid_argument("Stop!")), "Stop!");
   EXPECT_EQ(text_of(42), "Unknown error.");
   EXPECT_EQ(text_of(std::bad_alloc()), "Not enough memory to create the bot list.");
+  // A thread that could not be started for want of memory.
+  EXPECT_EQ(
+      text_of(std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again))),
+      "Not enough memory to create the bot list.");
+  EXPECT_EQ(text_of(std::system_error(std::make_error_code(std::errc::invalid_argument), "join")),
+            "join: Invalid argument.");
 }
 
 TEST(ErrorReportTest, EveryLineBreakOfANoticeBecomesOneLineFeed) {

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/binary_file.h"
 #include "platform/io_error.h"
 #include "tests/support/game_installation.h"
 #include "tests/ui/logic/fake_views.h"
@@ -295,7 +294,7 @@ TEST(MainWindowRulesPreviewTest, ReadsNothingBeforeThePointerRestsAndEachModelOn
   MainWindowRules rules(game.ProgramPath(), main, progress, NativeDirectoryReader(),
                         std::chrono::steady_clock::now, {}, [&read](const std::string& path) {
                           read.push_back(path);
-                          return ReadBinaryFile(path);
+                          return ReadPictureFile(path);
                         });
   rules.Start();
   EXPECT_TRUE(read.empty()) << "the start-up reads no picture";

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "generator/pcx_image.h"
@@ -147,6 +148,32 @@ class ModelTooltipTest : public QObject {
     QCOMPARE(tip.Text(), QStringLiteral("File not found"));
     QVERIFY(tip.Picture().isNull());
     QVERIFY2(windows.boxes.calls.empty(), "a tooltip is no error box");
+  }
+
+  void PictureLargerThanAnyImageNeedsIsLeftUnreadAndTheTextShows() {
+    GameInstallation game;
+    AddModels(game);
+    // A 2 GiB icon that costs nothing on disk: the image itself at the start, the palette at
+    // the very end, a hole between. Read whole it would freeze the window for seconds and
+    // take gigabytes; its image would decode.
+    game.AddModel("giant", {"giant.pcx"}, kManIcon);
+    {
+      const std::string icon = game.ModelPath("giant") + "/giant_i.pcx";
+      std::ofstream out(icon, std::ios::binary);
+      const std::size_t palette = 769;
+      out.write(kManIcon.data(), static_cast<std::streamsize>(kManIcon.size() - palette));
+      out.seekp((std::streamoff{1} << 31) - static_cast<std::streamoff>(palette));
+      out.write(kManIcon.data() + kManIcon.size() - palette, static_cast<std::streamsize>(palette));
+      QVERIFY(out.good());
+    }
+    Windows windows(game);
+    windows.ShowMain();
+    QVERIFY(RestOn(windows.Form5->ListBox1, "giant"));
+    const ModelTooltip& tip = windows.Form5->ModelTip();
+    QVERIFY(tip.isVisible());
+    QCOMPARE(tip.Text(), QStringLiteral("giant: 1 skin (giant)"));
+    QVERIFY(tip.Picture().isNull());
+    QVERIFY(windows.boxes.calls.empty());
   }
 
   void ReadOnTheFirstRestAndKeptAfterwards() {

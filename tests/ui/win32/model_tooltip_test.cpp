@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -119,6 +120,26 @@ TEST_F(Win32ModelTooltipTest, IconsOnlyModelSaysNoBotCanUseIt) {
   ASSERT_TRUE(RestOn(form5->ListBox1, "iconsonly"));
   ASSERT_TRUE(Tip().Shown());
   EXPECT_EQ(Narrow(Tip().Text()), "iconsonly: no usable skin, bots cannot use this model");
+  EXPECT_EQ(Tip().PictureSize().cx, 0);
+}
+
+TEST_F(Win32ModelTooltipTest, PictureLargerThanAnyImageNeedsIsLeftUnreadAndTheTextShows) {
+  // The skin becomes a 2 GiB file that costs nothing on disk: the image itself at the start,
+  // its palette at the very end, a hole between. Read whole it would freeze the window for
+  // seconds and take gigabytes; its image would decode.
+  {
+    std::ofstream out(game.ModelPath("sentinel") + "\\cobalt.pcx",
+                      std::ios::binary | std::ios::trunc);
+    const std::size_t palette = 769;
+    out.write(kRobotSkin.data(), static_cast<std::streamsize>(kRobotSkin.size() - palette));
+    out.seekp((std::streamoff{1} << 31) - static_cast<std::streamoff>(palette));
+    out.write(kRobotSkin.data() + kRobotSkin.size() - palette,
+              static_cast<std::streamsize>(palette));
+    ASSERT_TRUE(out.good());
+  }
+  ASSERT_TRUE(RestOn(form5->ListBox1, "sentinel"));
+  ASSERT_TRUE(Tip().Shown());
+  EXPECT_EQ(Narrow(Tip().Text()), "sentinel: 1 skin (cobalt)");
   EXPECT_EQ(Tip().PictureSize().cx, 0);
 }
 
