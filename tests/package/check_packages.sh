@@ -46,7 +46,7 @@ check_runs() {
   out=$("$@" --version | tr -d '\r') || fail "--version failed"
   [ "$out" = "yarrowin $version" ] || fail "--version gave: $out"
   out=$("$@" --list-models | tr -d '\r') || fail "--list-models failed"
-  [ "$out" = $'cyborg 1\nmale 2' ] || fail "--list-models gave: $out"
+  [ "$out" = $'cyborg\t1\nmale\t2' ] || fail "--list-models gave: $out"
   "$@" --create --count 300 --seed 5 >/dev/null || fail "--create failed"
   [ "$(wc -l <"$dir/bots2.txt")" -eq 300 ] || fail "--create did not write 300 lines"
   # The names come from the starter file: more distinct ones than the 24 there once were.
