@@ -179,35 +179,20 @@ void BM_ModelPreview(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ModelPreview)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RunHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_RunThroughWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_RunHeadless)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+BENCHMARK(BM_RunThroughWindows)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_StartUp)
     ->Arg(0)
     ->Arg(kManyModels)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
+    ->MinTime(0.5);
 BENCHMARK(BM_WindowsAndFormShow)
     ->Arg(0)
     ->Arg(kManyModels)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->MinTime(2.0);
-
-// Prints two times and their ratio, against `target` when there is one (above 0).
-void PrintRatio(const std::map<std::string, double>& seconds, const std::string& what,
-                const std::string& slow, const std::string& fast, double target) {
-  const auto a = seconds.find(slow);
-  const auto b = seconds.find(fast);
-  if (a == seconds.end() || b == seconds.end()) return;
-  const double ratio = a->second / b->second;
-  std::cout << what << ": " << a->second * 1e3 << " ms against " << b->second * 1e3 << " ms, ratio "
-            << ratio;
-  if (target > 0) {
-    std::cout << " (target: at most " << target << ")" << (ratio <= target ? "" : "  MISSED");
-  }
-  std::cout << "\n";
-}
+    ->MinTime(0.5);
 
 }  // namespace
 }  // namespace yarrowin::bench
@@ -215,19 +200,19 @@ void PrintRatio(const std::map<std::string, double>& seconds, const std::string&
 int main(int argc, char** argv) {
   // The windows are measured without a display unless a platform is named.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  yarrowin::bench::InterleavedArgs args(argc, argv);
+  benchmark::Initialize(args.argc(), args.argv());
+  if (benchmark::ReportUnrecognizedArguments(*args.argc(), args.argv())) return 1;
   yarrowin::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  using yarrowin::bench::PrintRatio;
-  const auto& seconds = reporter.seconds_;
-  PrintRatio(seconds, "run of 1000000 bots, windows against headless", "BM_RunThroughWindows",
-             "BM_RunHeadless", 1.15);
-  PrintRatio(seconds, "start-up to the end of FormShow, 2000 models against none",
-             "BM_StartUp/2000", "BM_StartUp/0", 1.3);
+  std::cout << "medians of the repetitions, lowest to highest in brackets\n";
+  reporter.PrintRatio("run of 1000000 bots, windows against headless", "BM_RunThroughWindows",
+                      "BM_RunHeadless", 1.15);
+  reporter.PrintRatio("start-up to the end of FormShow, 2000 models against none",
+                      "BM_StartUp/2000", "BM_StartUp/0", 1.3);
   // No target of its own: what the windows add without the application object's start.
-  PrintRatio(seconds, "windows and FormShow alone, 2000 models against none",
-             "BM_WindowsAndFormShow/2000", "BM_WindowsAndFormShow/0", 0);
+  reporter.PrintRatio("windows and FormShow alone, 2000 models against none",
+                      "BM_WindowsAndFormShow/2000", "BM_WindowsAndFormShow/0", 0);
   benchmark::Shutdown();
   return 0;
 }

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <exception>
+#include <memory>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 #include "generator/catalogue.h"
 #include "generator/line_output.h"
@@ -33,11 +34,19 @@ std::string LineHead(std::string_view dll) {
   return head;
 }
 
+// A model or skin as the game reads it from the list file. The lists hold only names it can
+// read; one typed on the command line may not be.
+std::string GameText(std::string_view text) {
+  std::optional<std::string> spelt = platform::GameSpelling(text);
+  if (!spelt) throw IoError(kInvalidFilename, "The game cannot read the name " + std::string(text));
+  return std::move(*spelt);
+}
+
 std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
   std::string middle = "\" \"";
-  middle += model;
+  middle += GameText(model);
   middle += '/';
-  middle += skin;
+  middle += GameText(skin);
   middle += "\" \"";
   middle += source;
   middle += "\" \"";
@@ -183,69 +192,124 @@ bool ShowLine(ProgressSink& sink, std::int32_t index, std::int32_t count) {
   return goes_on;
 }
 
-// Each line is drawn, queued and shown in turn on this thread.
-void QueueLinesInTurn(std::int32_t count, ProgressSink& sink, RandomSource& random,
-                      ModelCatalogue& catalogue, const RunSettings& settings, const NameList& names,
-                      LineOutput& out) {
-  for (std::int32_t index = 0; index < count; ++index) {
-    out.Append(DrawBot(catalogue, settings.profiles.size(), names.size(), random));
-    if (!ShowLine(sink, index, count)) return;
+// What the drawing leaves with each batch: where the generator was before its first line,
+// as a state and the lines to draw from it first (a batch that a folder's read split off its
+// predecessor starts within the lines of that one's state), and the failure that ended the
+// drawing after its lines. A batch's entry is reused only after the batch went through every
+// stage.
+struct BatchStart {
+  std::unique_ptr<RandomSource> random;
+  std::size_t skip = 0;
+  std::exception_ptr failure;
+};
+using BatchStarts = std::array<BatchStart, LineOutput::kBatches>;
+
+// A batch goes on once full or once this long has passed since its first line, so that the
+// progress and the window's events never wait long for lines already drawn.
+constexpr auto kBatchTime = std::chrono::milliseconds(2);
+// How many lines go between looks at the clock, besides the look after each folder's read.
+constexpr std::size_t kClockLines = 1024;
+
+// The output stopped while the drawing waited for a batch to fill.
+struct DrawingStopped {};
+
+// Fills batches with the draws of `count` lines from `engine`, up to a few batches ahead of
+// their confirming, until all are drawn, the drawing fails or the output stops. Before a
+// model's folder is read, the lines drawn so far go on when a batch is free to go on in, so
+// that a slow read does not hold them back. `Random` is the run's RandomSource, or the program's
+// own generator, whose draws are then inlined.
+template <typename Random>
+void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, std::size_t profiles,
+               std::size_t names, BatchStarts& starts, LineOutput& out) {
+  using Clock = std::chrono::steady_clock;
+  std::int32_t drawn = 0;
+  std::size_t number = 0;
+  LineOutput::Batch* batch = nullptr;
+  BatchStart* start = nullptr;
+  std::size_t used = 0;
+  std::size_t lines = 0;
+  Clock::time_point first;
+  // Takes the next batch; with `split`, it starts within the lines of the one before.
+  const auto take = [&](bool split) {
+    LineOutput::Batch* next = out.NextToFill();
+    if (next == nullptr) throw DrawingStopped{};
+    BatchStart& next_start = starts[number % starts.size()];
+    if (split) {
+      next_start.random->CopyFrom(*start->random);
+      next_start.skip = start->skip + used;
+    } else {
+      next_start.random->CopyFrom(engine);
+      next_start.skip = 0;
+    }
+    next_start.failure = nullptr;
+    ++number;
+    batch = next;
+    start = &next_start;
+    used = 0;
+    lines =
+        static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
+    first = Clock::now();
+  };
+  const auto pass = [&] {
+    batch->used = used;
+    drawn += static_cast<std::int32_t>(used);
+    out.Filled();
+  };
+  catalogue.CallBeforeEachRead([&] {
+    // With every other batch still on its way the lines wait in this one: the drawing never
+    // waits for a batch at a read, so that many small reads do not make it keep step with
+    // the other threads.
+    if (used == 0 || !out.AnotherToFill()) return;
+    pass();
+    take(true);
+  });
+  try {
+    // `pass` counts the lines drawn, here and before a folder's read.
+    for (;;) {
+      if (drawn >= count) break;
+      take(false);
+      std::size_t reads = catalogue.reads();
+      while (used < lines) {
+        batch->drawn[used] = DrawBot(catalogue, profiles, names, engine);
+        ++used;
+        if (catalogue.reads() != reads || used % kClockLines == 0) {
+          reads = catalogue.reads();
+          if (Clock::now() - first >= kBatchTime) break;
+        }
+      }
+      pass();
+    }
+  } catch (const DrawingStopped&) {
+  } catch (...) {
+    start->failure = std::current_exception();
+    pass();
   }
+  catalogue.CallBeforeEachRead(nullptr);
 }
 
 // The lines are drawn on a thread of their own, up to a few batches ahead, while this thread
-// shows them one by one and passes them on to be written. The draws and the file are those of
-// QueueLinesInTurn: a cancel cuts the lines after the one it was seen at, and the generator
-// goes on from where the drawing would have stopped; a failure of the drawing comes out after
-// the lines before it were shown.
-void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom& random,
-                          ModelCatalogue& catalogue, const RunSettings& settings,
-                          const NameList& names, LineOutput& out) {
+// shows them one by one and passes them on to be written. That does not show: the file, the
+// calls of the sink and `random` afterwards are those of drawing each line in turn and
+// showing it. A cancel cuts the lines after the one it was seen at; a failure of the drawing
+// comes out after the lines before it were shown; on every way out `random` is where drawing
+// in turn would have left it.
+void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
+                ModelCatalogue& catalogue, const RunSettings& settings, const NameList& names,
+                LineOutput& out) {
   const std::size_t profiles = settings.profiles.size();
   const std::size_t name_count = names.size();
-  // What the drawing leaves with each batch: the generator before its first line, and the
-  // failure that ended the drawing after its lines. A batch's entry is reused only after the
-  // batch went through every stage.
-  struct BatchStart {
-    UniformRandom random;
-    std::exception_ptr failure;
-  };
-  std::array<BatchStart, LineOutput::kBatches> starts;
-  UniformRandom drawing = random;
+  BatchStarts starts;
+  for (BatchStart& start : starts) start.random = random.Copy();
+  const std::unique_ptr<RandomSource> engine = random.Copy();
   std::thread drawer([&] {
-    // A copy of its own keeps the generator in registers.
-    UniformRandom engine = drawing;
-    std::int32_t drawn = 0;
-    for (std::size_t number = 0; drawn < count; ++number) {
-      LineOutput::Batch* batch = out.NextToFill();
-      if (batch == nullptr) break;
-      BatchStart& start = starts[number % starts.size()];
-      start.random = engine;
-      start.failure = nullptr;
-      const auto lines =
-          static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
-      LineOutput::Drawn* const to = batch->drawn.get();
-      std::size_t used = 0;
-      try {
-        const std::size_t reads = catalogue.reads();
-        while (used < lines) {
-          to[used] = DrawBot(catalogue, profiles, name_count, engine);
-          ++used;
-          // A line whose draws read a model's directory ends its batch, so that a slow disk
-          // does not hold up the progress and the window's events for a whole batch.
-          if (catalogue.reads() != reads) break;
-        }
-      } catch (...) {
-        start.failure = std::current_exception();
-        batch->used = used;
-        out.Filled();
-        break;
-      }
-      batch->used = used;
-      drawn += static_cast<std::int32_t>(used);
-      out.Filled();
+    if (auto* uniform = dynamic_cast<UniformRandom*>(engine.get())) {
+      // A copy of its own keeps the program's generator in registers.
+      UniformRandom local = *uniform;
+      DrawAhead(local, count, catalogue, profiles, name_count, starts, out);
+      *uniform = local;
+    } else {
+      DrawAhead(*engine, count, catalogue, profiles, name_count, starts, out);
     }
-    drawing = engine;
     out.NoMoreToFill();
   });
   // On every way out the drawing ends before the catalogue and the output may be touched; a
@@ -260,43 +324,65 @@ void QueueLinesDrawnAhead(std::int32_t count, ProgressSink& sink, UniformRandom&
       if (thread.joinable()) thread.join();
     }
   } joiner{drawer, out, finished};
+  // Once the drawing has ended: the draws of the first `lines` lines after `random` was put
+  // at a batch's start state.
+  const auto redraw = [&](std::size_t lines) {
+    for (std::size_t line = 0; line < lines; ++line)
+      DrawBot(catalogue, profiles, name_count, random);
+  };
 
   std::int32_t index = 0;
   for (std::size_t number = 0; index < count; ++number) {
     LineOutput::Batch* batch = out.NextToConfirm();
     if (batch == nullptr) {
+      out.Abandon();
+      drawer.join();
+      random.CopyFrom(*engine);
       out.ThrowIfFailed();
       throw std::logic_error("the drawing of the lines stopped without a failure");
     }
     const BatchStart& start = starts[number % starts.size()];
     for (std::size_t line = 0; line < batch->used; ++line, ++index) {
-      if (ShowLine(sink, index, count)) continue;
+      bool goes_on = true;
+      try {
+        goes_on = ShowLine(sink, index, count);
+      } catch (...) {
+        // The batch is not passed on, so its start stays.
+        out.Abandon();
+        drawer.join();
+        random.CopyFrom(*start.random);
+        redraw(start.skip + line + 1);
+        throw;
+      }
+      if (goes_on) continue;
+      // Taken before the batch is passed on: from then on the drawing may fill its slot
+      // again, and its start with it.
+      random.CopyFrom(*start.random);
+      const std::size_t skip = start.skip;
       batch->used = line + 1;
       out.Confirmed();
       out.NoMoreToConfirm();
       drawer.join();
-      UniformRandom redrawn = start.random;
-      for (std::size_t again = 0; again <= line; ++again)
-        DrawBot(catalogue, profiles, name_count, redrawn);
-      random = redrawn;
+      redraw(skip + line + 1);
       finished = true;
       return;
     }
     if (start.failure) {
+      const std::exception_ptr failure = start.failure;
+      out.Abandon();
       drawer.join();
-      random = drawing;
-      std::rethrow_exception(start.failure);
+      random.CopyFrom(*engine);
+      std::rethrow_exception(failure);
     }
     out.Confirmed();
   }
   drawer.join();
-  random = drawing;
+  random.CopyFrom(*engine);
   finished = true;
 }
 
-template <typename Random>
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
-                Random& random, const DirectoryReader& reader, const NameList& names,
+                RandomSource& random, const DirectoryReader& reader, const NameList& names,
                 const ListWrite* to) {
   std::optional<platform::ReplacementFile> file;
   const std::string list_path = ListFilePath(paths, settings.list_file_name);
@@ -330,11 +416,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
           file->Write(bytes);
         }
       });
-  if constexpr (std::is_same_v<Random, UniformRandom>) {
-    QueueLinesDrawnAhead(settings.bot_count, sink, random, catalogue, settings, names, out);
-  } else {
-    QueueLinesInTurn(settings.bot_count, sink, random, catalogue, settings, names, out);
-  }
+  QueueLines(settings.bot_count, sink, random, catalogue, settings, names, out);
   out.Finish();
   if (forget.joinable()) forget.join();
   if (file) file->Commit();
@@ -380,11 +462,7 @@ void Run(const RunSettings& settings, const InstallPaths& paths, ProgressSink& s
 
   sink.BeginProgress(settings.bot_count);
   try {
-    if (auto* uniform = dynamic_cast<UniformRandom*>(&random)) {
-      WriteLines(settings, paths, sink, *uniform, reader, names, to);
-    } else {
-      WriteLines(settings, paths, sink, random, reader, names, to);
-    }
+    WriteLines(settings, paths, sink, random, reader, names, to);
   } catch (IoError& error) {
     // What the models did not name is the list file's.
     error.NameFile(settings.list_file_name);

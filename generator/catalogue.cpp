@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/io_error.h"
+#include "platform/platform.h"
 
 namespace yarrowin {
 
@@ -53,16 +54,23 @@ bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name)
                      [&](const std::string& item) { return EqualNoCase(item, name); });
 }
 
-std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader) {
+std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader,
+                                    std::vector<std::string>* left_out) {
   const std::string dir = ModelsDir(paths);
   if (!reader.IsDirectory(dir)) return {};
   std::vector<std::string> models;
   for (DirEntry& entry : reader.Entries(dir)) {
     if (!entry.is_directory || entry.hidden || entry.system) continue;
     if (entry.name == "." || entry.name == "..") continue;
+    // A line naming a model the game cannot spell would give it a model it cannot load.
+    if (!platform::GameSpelling(entry.name)) {
+      if (left_out != nullptr) left_out->push_back(std::move(entry.name));
+      continue;
+    }
     models.push_back(std::move(entry.name));
   }
   SortUniqueNoCase(models);
+  if (left_out != nullptr) SortUniqueNoCase(*left_out);
   return models;
 }
 
@@ -84,6 +92,7 @@ std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view m
   for (DirEntry& entry : reader.Entries(ModelDir(paths, model))) {
     if (entry.is_directory || entry.hidden || entry.system) continue;
     if (!EndsWithNoCase(entry.name, ".pcx")) continue;
+    if (!platform::GameSpelling(entry.name)) continue;
     skins.push_back(std::move(entry.name));
   }
   std::sort(skins.begin(), skins.end(), SortsBefore);
@@ -128,6 +137,7 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
       state_(selected_.size(), State::kUnread) {}
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
+  if (before_read_) before_read_();
   ++reads_;
   try {
     skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));

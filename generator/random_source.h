@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace yarrowin {
 
@@ -11,6 +12,11 @@ class RandomSource {
   virtual ~RandomSource() = default;
   /// A uniform integer in 0 to n-1; n is at least 1.
   virtual std::int32_t RandomIndex(std::int32_t n) = 0;
+  /// A source of its own that draws on from where this one is now: the same values, apart
+  /// from this one.
+  virtual std::unique_ptr<RandomSource> Copy() const = 0;
+  /// Puts this source where `other`, a Copy of it or of such a copy, is now.
+  virtual void CopyFrom(const RandomSource& other) = 0;
 };
 
 /// PCG32 (XSH RR, 64-bit state): small, fast, and the same sequence on every platform and
@@ -63,6 +69,12 @@ class UniformRandom final : public RandomSource {
     if (n <= 1) return 0;
     return static_cast<std::int32_t>(BoundedDraw<std::uint32_t, std::uint64_t>(
         static_cast<std::uint32_t>(n), [this] { return engine_.Next(); }));
+  }
+  std::unique_ptr<RandomSource> Copy() const override {
+    return std::make_unique<UniformRandom>(*this);
+  }
+  void CopyFrom(const RandomSource& other) override {
+    *this = dynamic_cast<const UniformRandom&>(other);
   }
 
  private:

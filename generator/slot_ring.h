@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -17,7 +18,7 @@ class SlotRing {
   /// two).
   template <typename Make>
   SlotRing(std::size_t count, std::size_t stages, Make&& make)
-      : passed_(stages, 0), closed_(stages, false) {
+      : stages_(std::make_unique<StageState[]>(stages)), stage_count_(stages) {
     slots_.reserve(count);
     for (std::size_t i = 0; i < count; ++i) slots_.push_back(make());
   }
@@ -28,53 +29,88 @@ class SlotRing {
   /// was taken.
   Slot* Take(std::size_t stage) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return abandoned_ || Ready(stage) || Ended(stage); });
+    StageState& state = stages_[stage];
+    if (!(abandoned_ || Ready(stage) || Ended(stage))) {
+      ++state.waiting;
+      state.wake.wait(lock, [&] { return abandoned_ || Ready(stage) || Ended(stage); });
+      --state.waiting;
+    }
     if (abandoned_ || !Ready(stage)) return nullptr;
-    return &slots_[passed_[stage] % slots_.size()];
+    return &slots_[state.passed % slots_.size()];
+  }
+
+  /// For the first stage, holding a slot from Take: whether, once that one is passed on,
+  /// another is free at once.
+  bool AnotherFree() {
+    std::lock_guard lock(mutex_);
+    return !abandoned_ && !LaterClosed() &&
+           stages_[0].passed + 1 < stages_[stage_count_ - 1].passed + slots_.size();
   }
 
   /// The slot from Take(`stage`) goes on to the next stage.
   void Pass(std::size_t stage) {
-    std::lock_guard lock(mutex_);
-    ++passed_[stage];
-    changed_.notify_all();
+    // Only the next stage can go on (after the last: the first); it is woken only when it
+    // waits, and after the lock is let go, so that it does not wake to wait for the lock.
+    const std::size_t next = (stage + 1) % stage_count_;
+    bool wake = false;
+    {
+      std::lock_guard lock(mutex_);
+      ++stages_[stage].passed;
+      wake = stages_[next].waiting > 0;
+    }
+    if (wake) stages_[next].wake.notify_one();
   }
 
   /// `stage` passes on nothing more: the stages after it end once they have taken what it
   /// passed on, and the first stage stops taking.
   void Close(std::size_t stage) {
-    std::lock_guard lock(mutex_);
-    closed_[stage] = true;
-    changed_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      stages_[stage].closed = true;
+    }
+    WakeAll();
   }
 
   /// Every stage stops at once, what is in the ring is dropped, and every wait ends.
   void Abandon() {
-    std::lock_guard lock(mutex_);
-    abandoned_ = true;
-    changed_.notify_all();
+    {
+      std::lock_guard lock(mutex_);
+      abandoned_ = true;
+    }
+    WakeAll();
   }
 
  private:
+  struct StageState {
+    std::condition_variable wake;
+    std::size_t passed = 0;   // slots the stage has passed on since the start
+    std::size_t waiting = 0;  // threads waiting in Take for the stage
+    bool closed = false;
+  };
+
   bool Ready(std::size_t stage) const {
-    if (stage == 0) return !LaterClosed() && passed_[0] < passed_.back() + slots_.size();
-    return passed_[stage] < passed_[stage - 1];
+    if (stage == 0) {
+      return !LaterClosed() && stages_[0].passed < stages_[stage_count_ - 1].passed + slots_.size();
+    }
+    return stages_[stage].passed < stages_[stage - 1].passed;
   }
   bool Ended(std::size_t stage) const {
     if (stage == 0) return LaterClosed();
-    return closed_[stage - 1] && passed_[stage] == passed_[stage - 1];
+    return stages_[stage - 1].closed && stages_[stage].passed == stages_[stage - 1].passed;
   }
   bool LaterClosed() const {
-    for (std::size_t stage = 1; stage < closed_.size(); ++stage)
-      if (closed_[stage]) return true;
+    for (std::size_t stage = 1; stage < stage_count_; ++stage)
+      if (stages_[stage].closed) return true;
     return false;
+  }
+  void WakeAll() {
+    for (std::size_t stage = 0; stage < stage_count_; ++stage) stages_[stage].wake.notify_all();
   }
 
   std::mutex mutex_;
-  std::condition_variable changed_;
+  std::unique_ptr<StageState[]> stages_;
+  std::size_t stage_count_;
   std::vector<Slot> slots_;
-  std::vector<std::size_t> passed_;  // slots each stage has passed on since the start
-  std::vector<bool> closed_;
   bool abandoned_ = false;
 };
 

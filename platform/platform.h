@@ -4,10 +4,12 @@
 // failure comes out as IoError with the run-time code mapped from the system's error.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/io_error.h"
 #include "platform/stop_request.h"
 #include "platform/text_buffer.h"
 
@@ -17,6 +19,14 @@ namespace yarrowin::platform {
 /// absolute, or for a bare name the first match in PATH as the shell found it, where that
 /// names the running executable; otherwise the system's answer, links resolved.
 std::string ExecutablePath(const char* argv0);
+
+/// `text` as the game reads it from the list file: on Windows the game opens its models through
+/// the ANSI calls, so `text` (UTF-8) in the system's ANSI code page, byte for byte, and none
+/// when that code page has no spelling for one of its characters; elsewhere `text` as it is.
+std::optional<std::string> GameSpelling(std::string_view text);
+
+/// The system's ANSI code page (GetACP) on Windows; 0 elsewhere.
+unsigned AnsiCodePage();
 
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
@@ -46,6 +56,10 @@ void ForgetCachedPages(const std::string& path) noexcept;
 
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);
+/// The failure for a system error number: the run-time's text where the error has a
+/// run-time code of its own, else "I/O error <number>". On Windows the system's numbers are
+/// the run-time's codes; on POSIX an errno that merely equals a code keeps its own number.
+IoError SystemError(int system_error);
 
 /// The text of a file: its bytes up to the first NUL or up to the size the file had when it
 /// was opened, read in pieces so that the rest of the file is never read. Throws IoError with

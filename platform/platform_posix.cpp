@@ -8,6 +8,7 @@
 #include <sys/file.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <string>
 
 #include "platform/directory_reader.h"
 #include "platform/io_error.h"
@@ -25,7 +27,15 @@
 
 namespace yarrowin::platform {
 
-int RunTimeCode(int system_error) {
+// The game reads the list file's bytes as the file system's names are: as they are.
+std::optional<std::string> GameSpelling(std::string_view text) { return std::string(text); }
+
+unsigned AnsiCodePage() { return 0; }
+
+namespace {
+
+// The run-time code of a system error that has one of the run-time's texts; 0 for the rest.
+int ListedCode(int system_error) {
   switch (system_error) {
     case ENOENT:
       return kFileNotFound;
@@ -53,15 +63,33 @@ int RunTimeCode(int system_error) {
       // error code instead.
       return kIoDeviceError;
     default:
-      return system_error;
+      return 0;
   }
+}
+
+}  // namespace
+
+int RunTimeCode(int system_error) {
+  const int code = ListedCode(system_error);
+  return code != 0 ? code : system_error;
+}
+
+IoError SystemError(int system_error) {
+  const int code = ListedCode(system_error);
+  if (code != 0) return IoError(code);
+  // Many errno numbers equal a run-time code (ENETUNREACH is 101, "Disk full"): an error
+  // without a code of its own is shown by its own number.
+  return IoError(system_error, "I/O error " + std::to_string(system_error));
 }
 
 namespace {
 
-volatile std::sig_atomic_t stop_reason = 0;
+// Set by a signal handler on whichever thread the signal lands, read by the run's thread.
+std::atomic<int> stop_reason{0};
+static_assert(std::atomic<int>::is_always_lock_free,
+              "a signal handler may only use lock-free atomics");
 
-void OnStopSignal(int signal_number) { stop_reason = signal_number; }
+void OnStopSignal(int signal_number) { stop_reason.store(signal_number); }
 
 }  // namespace
 
@@ -102,13 +130,13 @@ void EndAsStopped(int reason) {
   std::_Exit(128 + reason);
 }
 
-void RequestStop(int reason) noexcept { stop_reason = reason; }
+void RequestStop(int reason) noexcept { stop_reason.store(reason); }
 
-int StopRequested() noexcept { return stop_reason; }
+int StopRequested() noexcept { return stop_reason.load(); }
 
 namespace {
 
-[[noreturn]] void ThrowErrno() { throw IoError(RunTimeCode(errno)); }
+[[noreturn]] void ThrowErrno() { throw SystemError(errno); }
 
 bool StatPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 

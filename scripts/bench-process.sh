@@ -6,8 +6,10 @@
 #
 #   scripts/bench-process.sh [build dir] [runs]     (default: build/release, 11 runs)
 #
-# Prints the median wall time of each and the median of the run-by-run ratios; the target
-# is at most 1.3. Build first: cmake --preset release && cmake --build --preset release
+# Every measured run starts after a sync, outside its time. Prints the median wall time of
+# each with the lowest and highest, and the median of the run-by-run ratios: with an earlier
+# list file in place (target at most 1.1) and with none (target at most 1.4).
+# Build first: cmake --preset release && cmake --build --preset release
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,24 +50,39 @@ create "$bots"
 bytes=$(stat -c %s "$tool/bots2.txt")
 
 now() { date +%s%N; }
-a_times=()
-b_times=()
-ratios=()
-for _ in $(seq 1 "$runs"); do
-  start=$(now); create "$bots"; a=$(($(now) - start))
-  start=$(now); "$writer" "$bytes" "$tool/plain.txt"; b=$(($(now) - start))
-  a_times+=("$a")
-  b_times+=("$b")
-  ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f", a / b}')")
-done
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
-a_ms=$(awk -v t="$(median "${a_times[@]}")" 'BEGIN {printf "%.1f", t / 1e6}')
-b_ms=$(awk -v t="$(median "${b_times[@]}")" 'BEGIN {printf "%.1f", t / 1e6}')
-ratio=$(median "${ratios[@]}")
-echo "yarrowin --create of $bots bots ($bytes bytes), median of $runs runs: $a_ms ms"
-echo "C program writing the same number of bytes in 1 MiB blocks: $b_ms ms"
-echo "ratio (median of the run-by-run ratios): $ratio (target: at most 1.3)$(
-  awk -v r="$ratio" 'BEGIN {if (r > 1.3) print "  MISSED"}')"
+spread() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {printf "%s to %s", v[1], v[NR]}'; }
+ms() { awk -v t="$1" 'BEGIN {printf "%.1f", t / 1e6}'; }
+range_ms() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.1f to %.1f", lo / 1e6, hi / 1e6}'; }
+# Runs both in turn `runs` times, each after a sync outside the measured time, and prints the
+# medians with the lowest and highest; `fresh` removes both files before each, so that
+# neither replaces an earlier one.
+measure() {
+  local label=$1 fresh=$2 target=$3
+  local a_times=() b_times=() ratios=() start a b
+  for _ in $(seq 1 "$runs"); do
+    if [ "$fresh" = yes ]; then rm -f "$tool/bots2.txt" "$tool/plain.txt"; fi
+    sync
+    start=$(now); create "$bots"; a=$(($(now) - start))
+    if [ "$fresh" = yes ]; then rm -f "$tool/plain.txt"; fi
+    sync
+    start=$(now); "$writer" "$bytes" "$tool/plain.txt"; b=$(($(now) - start))
+    a_times+=("$a")
+    b_times+=("$b")
+    ratios+=("$(awk -v a="$a" -v b="$b" 'BEGIN {printf "%.4f", a / b}')")
+  done
+  local ratio
+  ratio=$(median "${ratios[@]}")
+  echo "$label, medians of $runs runs (lowest to highest):"
+  echo "  yarrowin --create of $bots bots ($bytes bytes): $(ms "$(median "${a_times[@]}")") ms" \
+    "($(range_ms "${a_times[@]}"))"
+  echo "  C program writing the same number of bytes in 1 MiB blocks: $(ms "$(median "${b_times[@]}")") ms" \
+    "($(range_ms "${b_times[@]}"))"
+  echo "  ratio (median of the run-by-run ratios): $ratio ($(spread "${ratios[@]}"))" \
+    "(target: at most $target)$(awk -v r="$ratio" -v t="$target" 'BEGIN {if (r > t) print "  MISSED"}')"
+}
+measure "with an earlier list file" no 1.1
+measure "with no earlier list file" yes 1.4
 
 peak() { /usr/bin/time -f %M "$tool/yarrowin" --create --all-models --count "$1" --seed 1 2>&1 >/dev/null | tail -n 1; }
 small=$(peak 100000)

@@ -30,11 +30,12 @@ class OneDirectory final : public DirectoryReader {
   std::vector<DirEntry> entries_;
 };
 
-// Answers from the input while it lasts, then 0; every answer is brought into range.
-class InputRandom final : public RandomSource {
+// Answers from the input while it lasts, then 0; every answer is brought into range. The skin
+// draw takes any type with RandomIndex.
+class InputRandom {
  public:
   explicit InputRandom(FuzzedDataProvider& input) : input_(input) {}
-  std::int32_t RandomIndex(std::int32_t n) override {
+  std::int32_t RandomIndex(std::int32_t n) {
     return input_.ConsumeIntegralInRange<std::int32_t>(0, n - 1);
   }
 

@@ -20,6 +20,7 @@
 #include "platform/io_error.h"
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
+#include "tests/support/one_core.h"
 #include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
@@ -326,29 +327,71 @@ TEST_F(BotListRunTest, CancelAfterLineKLeavesKPlusOneLinesButNeverMoreThanTheCou
   }
 }
 
-// The program's generator behind the bare RandomSource interface, which the run draws from
-// line by line on its own thread.
-class InTurn final : public RandomSource {
- public:
-  explicit InTurn(UniformRandom& random) : random_(random) {}
-  std::int32_t RandomIndex(std::int32_t n) override { return random_.RandomIndex(n); }
-
- private:
-  UniformRandom& random_;
+// What drawing the lines one after the other gives: the lines, how many were drawn, and the
+// text of the failure that ended the drawing, if one did.
+struct DrawnInTurn {
+  std::string lines;
+  std::int32_t count = 0;
+  std::string failure;
 };
 
-// With the program's own generator the lines are drawn on a thread of their own, batches
-// ahead of the progress; that must not show: the same file, the same calls of the sink, the
-// same failure, and the generator where drawing line by line leaves it, for runs that end,
-// are cancelled at and around the edges of the drawing's batches, or fail.
+// The first `lines` lines of a run over `settings`, drawn one after the other from `random`,
+// which is left after their draws: what a run must match, however far ahead it draws.
+DrawnInTurn DrawLinesInTurn(const RunSettings& settings, const InstallPaths& paths,
+                            const NameList& names, RandomSource& random, std::int32_t lines) {
+  ModelCatalogue catalogue(paths, NativeDirectoryReader(), settings.selected_models);
+  DrawnInTurn drawn;
+  try {
+    for (; drawn.count < lines; ++drawn.count) {
+      const ModelAndSkin bot = catalogue.ChooseModelAndSkin(random);
+      const std::string& profile = settings.profiles[static_cast<std::size_t>(
+          random.RandomIndex(static_cast<std::int32_t>(settings.profiles.size())))];
+      const std::string_view name = names[static_cast<std::size_t>(
+          random.RandomIndex(static_cast<std::int32_t>(names.size())))];
+      AppendBotLine(drawn.lines, settings.dll, name, bot.model, bot.skin, settings.source, profile);
+    }
+  } catch (const IoError& error) {
+    drawn.failure = error.what();
+  }
+  return drawn;
+}
+
+// The calls a RecordingSink closed after `close_after_line` gets from a run of `count` lines
+// that shows `shown` of them.
+Strings CallsInTurn(std::int32_t count, std::int32_t shown, std::optional<int> close_after_line) {
+  Strings calls{"BeginProgress " + std::to_string(count)};
+  for (std::int32_t line = 0; line < shown; ++line) {
+    calls.push_back("StepProgress " + std::to_string(line) + " of " + std::to_string(count));
+    const bool open = !close_after_line || line < *close_after_line;
+    calls.push_back(open ? "ProgressOpen yes" : "ProgressOpen no");
+    if (!open) calls.push_back("RestoreMainWindow");
+    calls.push_back("PumpMessages");
+  }
+  calls.push_back("EndProgress");
+  return calls;
+}
+
+// The lines are drawn on a thread of their own, batches ahead of the progress; that must not
+// show: the same file, the same calls of the sink, the same failure, and the generator where
+// drawing line by line leaves it, for runs that end, are cancelled at and around the edges of
+// the drawing's batches, or fail.
 TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
   Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx", "viper_i.pcx", "weapon.pcx"});
   Model("cyborg", {"oni911.pcx", "oni911_i.pcx", "ps9000.pcx"});
   Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\nDelta with a longer name\r\n");
+  const NameList names = LoadNames(ProgramPath("botnames.dat"));
+  // Models of one skin each: every first draw of one reads its folder, and the lines drawn
+  // before each read go on in a batch of their own.
+  Strings many = {"male", "cyborg"};
+  for (int m = 0; m < 60; ++m) {
+    many.push_back("model" + std::to_string(m));
+    Model(many.back(), {"skin.pcx"});
+  }
   struct Case {
     std::int32_t count;
     std::optional<int> close_after_line;
     bool with_missing_model;  // a selected model without a directory: its first draw fails
+    bool many_models = false;
   };
   const std::int32_t batch = static_cast<std::int32_t>(LineOutput::kBatchLines);
   const Case cases[] = {
@@ -356,18 +399,27 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       {1, std::nullopt, false},
       {3 * batch + 5, std::nullopt, false},
       {3 * batch + 5, 0, false},
+      {3 * batch + 5, 1, false},
+      {3 * batch + 5, 3, false},
       {3 * batch + 5, batch - 1, false},
       {3 * batch + 5, batch, false},
       {3 * batch + 5, 2 * batch + 7, false},
       {3 * batch + 5, 3 * batch + 4, false},
       {3 * batch + 5, std::nullopt, true},
+      {3 * batch + 5, std::nullopt, false, true},
+      {3 * batch + 5, 4, false, true},
+      {3 * batch + 5, 37, false, true},
+      {3 * batch + 5, 150, false, true},
+      {3 * batch + 5, 2 * batch, false, true},
+      {3 * batch + 5, std::nullopt, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("count " + std::to_string(c.count) + ", closed after line " +
                  (c.close_after_line ? std::to_string(*c.close_after_line) : "none") +
-                 (c.with_missing_model ? ", a model missing" : ""));
+                 (c.with_missing_model ? ", a model missing" : "") +
+                 (c.many_models ? ", many models" : ""));
     settings_.bot_count = c.count;
-    settings_.selected_models = {"male", "cyborg"};
+    settings_.selected_models = c.many_models ? many : Strings{"male", "cyborg"};
     if (c.with_missing_model) settings_.selected_models.push_back("ghost");
 
     struct Outcome {
@@ -376,30 +428,32 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       std::string failure;
       std::vector<std::int32_t> next_draws;
     };
-    const auto run = [&](bool drawn_ahead) {
-      Program("bots2.txt", kOldList);
-      sink_ = RecordingSink();
-      sink_.close_after_line = c.close_after_line;
-      UniformRandom random;
-      random.Seed(99);
-      InTurn in_turn(random);
-      Outcome outcome;
-      try {
-        if (drawn_ahead) {
-          Run(random);
-        } else {
-          Run(in_turn);
-        }
-      } catch (const IoError& error) {
-        outcome.failure = error.what();
-      }
-      outcome.list = ListFile();
-      outcome.calls = sink_.calls;
-      for (int i = 0; i < 5; ++i) outcome.next_draws.push_back(random.RandomIndex(1000000));
-      return outcome;
-    };
-    const Outcome ahead = run(true);
-    const Outcome in_turn = run(false);
+    Program("bots2.txt", kOldList);
+    sink_ = RecordingSink();
+    sink_.close_after_line = c.close_after_line;
+    UniformRandom random;
+    random.Seed(99);
+    Outcome ahead;
+    try {
+      Run(random);
+    } catch (const IoError& error) {
+      ahead.failure = error.what();
+    }
+    ahead.list = ListFile();
+    ahead.calls = sink_.calls;
+    for (int i = 0; i < 5; ++i) ahead.next_draws.push_back(random.RandomIndex(1000000));
+
+    UniformRandom again;
+    again.Seed(99);
+    const std::int32_t lines =
+        c.close_after_line ? std::min(*c.close_after_line + 1, c.count) : c.count;
+    const DrawnInTurn drawn = DrawLinesInTurn(settings_, paths_, names, again, lines);
+    Outcome in_turn;
+    in_turn.failure = drawn.failure;
+    in_turn.list = drawn.failure.empty() ? drawn.lines : kOldList;
+    in_turn.calls = CallsInTurn(c.count, drawn.count, c.close_after_line);
+    for (int i = 0; i < 5; ++i) in_turn.next_draws.push_back(again.RandomIndex(1000000));
+
     EXPECT_TRUE(ahead.list == in_turn.list) << "the list files differ";
     EXPECT_TRUE(ahead.calls == in_turn.calls) << "the sink was called differently";
     EXPECT_EQ(ahead.failure, in_turn.failure);
@@ -408,10 +462,61 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       EXPECT_FALSE(in_turn.failure.empty());
       EXPECT_EQ(in_turn.list, kOldList);
     } else {
-      const std::int32_t lines =
-          c.close_after_line ? std::min(*c.close_after_line + 1, c.count) : c.count;
       EXPECT_EQ(sink_.Count("StepProgress"), static_cast<std::size_t>(lines));
     }
+  }
+}
+
+// A cancel cuts the batch it is seen in while the drawing may be batches further on. On one
+// core, with the cancelling thread let last whenever another can run, the drawing goes on at
+// every hand-off the cut makes; the generator must still be where drawing in turn leaves it.
+TEST_F(BotListRunTest, CancelOnOneCoreLeavesTheGeneratorWhereDrawingInTurnDoes) {
+  Model("male", {"grunt.pcx", "grunt_i.pcx", "viper.pcx"});
+  Model("cyborg", {"oni911.pcx", "ps9000.pcx"});
+  Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\n");
+  settings_.selected_models = {"male", "cyborg"};
+  const auto batch = static_cast<std::int32_t>(LineOutput::kBatchLines);
+  settings_.bot_count = 8 * batch;
+  const NameList names = LoadNames(ProgramPath("botnames.dat"));
+  // Lines to close after: early, at and around the edges of batches, deep in the run.
+  const int closes[] = {0,
+                        1,
+                        batch - 1,
+                        batch,
+                        batch + 1,
+                        2 * batch + 7,
+                        3 * batch - 1,
+                        4 * batch,
+                        5 * batch + 3,
+                        6 * batch + 100};
+  for (const int close : closes) {
+    SCOPED_TRACE("closed after line " + std::to_string(close));
+    const std::uint64_t seed = 1000u + static_cast<std::uint64_t>(close);
+    std::string list;
+    std::vector<std::int32_t> next_draws;
+    const bool pinned = testing::RunOnOneCore([&] {
+      sink_ = RecordingSink();
+      sink_.close_after_line = close;
+      sink_.on_pump = [close](int line) {
+        if (line == close + 1) testing::YieldToOtherThreads();
+      };
+      UniformRandom random;
+      random.Seed(seed);
+      Run(random);
+      list = ListFile();
+      for (int i = 0; i < 5; ++i) next_draws.push_back(random.RandomIndex(1000000));
+    });
+    if (!pinned) RecordProperty("one core", "the threads could not be held to one core");
+
+    UniformRandom in_turn;
+    in_turn.Seed(seed);
+    const std::string expected =
+        DrawLinesInTurn(settings_, paths_, names, in_turn, std::min(close + 1, settings_.bot_count))
+            .lines;
+    std::vector<std::int32_t> expected_draws;
+    for (int i = 0; i < 5; ++i) expected_draws.push_back(in_turn.RandomIndex(1000000));
+    EXPECT_TRUE(list == expected) << "the list file differs from the lines drawn in turn";
+    EXPECT_EQ(next_draws, expected_draws);
   }
 }
 
@@ -562,7 +667,9 @@ TEST_F(BotListRunTest, FailureInTheMiddleKeepsTheEarlierListFile) {
     int failing_line;  // the line after which the failure is set up
   };
   const Case cases[] = {
-      // cyborg's directory goes after line 2; line 3 draws it.
+      // cyborg's directory is gone before line 3 draws it first. The lines are drawn ahead of
+      // the progress, so it goes before the run: a folder is read when its model is first
+      // drawn, not when the line before it is shown.
       {"model directory removed, list existed", true, 5, 2},
       {"model directory removed, no list before", false, 5, 2},
       // The window fails long after the first megabyte went to disk.
@@ -582,13 +689,9 @@ TEST_F(BotListRunTest, FailureInTheMiddleKeepsTheEarlierListFile) {
       if (line == 1) {
         EXPECT_EQ(ListFile(), c.list_existed ? kOldList : "");
       }
-      if (line != c.failing_line) return;
-      if (remove_model) {
-        fs::remove_all(ModelPath("cyborg"));
-      } else {
-        throw std::runtime_error("window gone");
-      }
+      if (line == c.failing_line && !remove_model) throw std::runtime_error("window gone");
     };
+    if (remove_model) fs::remove_all(ModelPath("cyborg"));
     ScriptedRandom random;
     if (remove_model) {
       random.Push({0, 0, 0, 0, 0, 0, 0, 0});  // two bots of male

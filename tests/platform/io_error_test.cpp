@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <string>
+#include <utility>
 
 #include "platform/platform.h"
 
@@ -50,6 +52,29 @@ TEST(IoErrorTest, MapsErrnoToRunTimeCodes) {
   };
   for (const auto& [error, code] : cases) {
     EXPECT_EQ(platform::RunTimeCode(error), code) << "errno " << error;
+  }
+}
+
+TEST(IoErrorTest, ErrnoWithoutARunTimeCodeKeepsItsOwnNumber) {
+  // The errno numbers of these equal run-time codes; only the listed errors take their texts.
+  const std::pair<int, std::string> cases[] = {
+      {ENOENT, "File not found"},
+      {ENAMETOOLONG, "Invalid filename"},
+      {EMFILE, "Too many open files"},
+      {EACCES, "File access denied"},
+      {ENOSPC, "Disk full"},
+      {EIO, "I/O error 1117"},
+      {ESRCH, "I/O error " + std::to_string(ESRCH)},
+      {EINTR, "I/O error " + std::to_string(EINTR)},
+      {ENETDOWN, "I/O error " + std::to_string(ENETDOWN)},
+      {ENETUNREACH, "I/O error " + std::to_string(ENETUNREACH)},
+      {EISCONN, "I/O error " + std::to_string(EISCONN)},
+      {EXDEV, "I/O error " + std::to_string(EXDEV)},
+  };
+  for (const auto& [error, text] : cases) {
+    const IoError failure = platform::SystemError(error);
+    EXPECT_EQ(failure.what(), text) << "errno " << error;
+    EXPECT_EQ(failure.code(), platform::RunTimeCode(error)) << "errno " << error;
   }
 }
 #endif

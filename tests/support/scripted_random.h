@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ namespace yarrowin::testing {
 
 /// A random source that hands out scripted values and records every draw as (n, value).
 /// A draw past the script throws Exhausted; a scripted value outside 0 to n-1 fails the test.
+/// A copy carries the script left and the draws made.
 class ScriptedRandom final : public RandomSource {
  public:
   struct Exhausted : std::runtime_error {
@@ -38,6 +40,13 @@ class ScriptedRandom final : public RandomSource {
     if (value < 0 || value >= n) value = 0;
     draws_.emplace_back(n, value);
     return value;
+  }
+
+  std::unique_ptr<RandomSource> Copy() const override {
+    return std::make_unique<ScriptedRandom>(*this);
+  }
+  void CopyFrom(const RandomSource& other) override {
+    *this = dynamic_cast<const ScriptedRandom&>(other);
   }
 
   /// Every draw so far as (n, value returned).
