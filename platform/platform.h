@@ -68,6 +68,12 @@ IoError SystemError(int system_error);
 /// fit in memory, and RunStopped as soon as a stop is asked for while it reads.
 TextBuffer ReadText(const std::string& path);
 
+/// UTF-16 code units (two bytes each, little or big endian; an odd last byte is dropped) as
+/// the system's narrow text: UTF-8 on Linux, the ANSI code page on Windows. A character with
+/// no spelling there becomes the code page's default character (on Linux an unpaired
+/// surrogate becomes U+FFFD). Throws std::bad_alloc.
+std::string Utf16ToNarrow(std::string_view units, bool big_endian);
+
 /// How a ReplacementFile makes its new file.
 enum class NewFile {
   /// Without a name until it is committed where the system can (Linux), so that nothing is

@@ -292,6 +292,45 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
+std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
+  const auto unit_at = [&](std::size_t i) {
+    const auto high = static_cast<unsigned char>(units[big_endian ? i : i + 1]);
+    const auto low = static_cast<unsigned char>(units[big_endian ? i + 1 : i]);
+    return static_cast<char32_t>(high << 8 | low);
+  };
+  std::string text;
+  text.reserve(units.size() / 2 * 3);
+  const std::size_t count = units.size() / 2 * 2;
+  for (std::size_t i = 0; i < count; i += 2) {
+    char32_t c = unit_at(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < count) {
+      const char32_t next = unit_at(i + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+        i += 2;
+      }
+    }
+    // A surrogate left without its other half has no spelling in UTF-8.
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | c >> 6);
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | c >> 12);
+      text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | c >> 18);
+      text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
+}
+
 TextBuffer ReadText(const std::string& path) {
   const std::string cannot_open = "Cannot open file " + path;
   // O_NONBLOCK keeps a FIFO of that name from blocking the program for ever.

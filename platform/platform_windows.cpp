@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <random>
 #include <utility>
@@ -278,6 +280,26 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   } while (::FindNextFileW(found, &data));
   if (::GetLastError() != ERROR_NO_MORE_FILES) ThrowLastError();
   return entries;
+}
+
+std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
+  std::wstring wide(units.size() / 2, L'\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto first = static_cast<unsigned char>(units[2 * i]);
+    const auto second = static_cast<unsigned char>(units[2 * i + 1]);
+    wide[i] = static_cast<wchar_t>(big_endian ? first << 8 | second : second << 8 | first);
+  }
+  if (wide.empty()) return {};
+  if (wide.size() > static_cast<std::size_t>(INT_MAX)) throw std::bad_alloc();
+  // No flags and no default character of our own: a character the code page cannot spell
+  // becomes the code page's default character, as everywhere else in the system.
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) ThrowLastError();
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+  return text;
 }
 
 TextBuffer ReadText(const std::string& path) {

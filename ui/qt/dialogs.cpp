@@ -28,8 +28,7 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& text, QWidget* par
   button(QMessageBox::Ok)->setIcon(QIcon());
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);
-  // In the windows' font, its button centred below the text, as the windows' boxes are.
-  setFont(WindowFont());
+  // Its button centred below the text, as the windows' boxes have it.
   if (auto* buttons = findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
 }
 
@@ -45,7 +44,6 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
   setObjectName(QStringLiteral("InputBox"));
   setWindowTitle(caption);
   setModal(true);
-  setFont(WindowFont());
 
   Prompt = new QLabel(prompt, this);
   Prompt->setObjectName(QStringLiteral("Prompt"));

@@ -9,7 +9,6 @@
 
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/dialogs.h"
-#include "ui/qt/window_style.h"
 
 using yarrowin::testing::ModalUser;
 using yarrowin::ui::QtDialogs;
@@ -46,8 +45,7 @@ class DialogsTest : public QObject {
     QVERIFY(user.seen[0].centred);
   }
 
-  void BoxesUseTheWindowsFontWithTheirButtonsCentred() {
-    const QFont window_font = yarrowin::ui::WindowFont();
+  void BoxesHaveTheirButtonsCentred() {
     yarrowin::ui::MessageBox notice(QMessageBox::NoIcon, QStringLiteral("A notice"), nullptr);
     yarrowin::ui::InputBox input(QStringLiteral("User Entry"), QStringLiteral("Prompt"),
                                  QStringLiteral("bots2.txt"), nullptr);
@@ -58,13 +56,7 @@ class DialogsTest : public QObject {
       QVERIFY(!buttons.isEmpty());
       QRect row;
       for (QPushButton* button : buttons) {
-        QCOMPARE(button->font().family(), window_font.family());
-        QCOMPARE(button->font().pixelSize(), window_font.pixelSize());
         row |= QRect(button->mapTo(box, QPoint(0, 0)), button->size());
-      }
-      for (QLabel* label : box->findChildren<QLabel*>()) {
-        if (label->text().isEmpty()) continue;  // the icon's place
-        QCOMPARE(label->font().family(), window_font.family());
       }
       // The buttons stand in the middle of the box, to a pixel.
       QVERIFY2(std::abs(row.center().x() - box->rect().center().x()) <= 1,
