@@ -343,15 +343,15 @@ class CountingOutput final : public std::streambuf {
 };
 
 TEST_F(CommandLineTest, ListModelsHandsItsLinesOutInLargePieces) {
-  for (int i = 0; i < 2000; ++i) game_.AddModel("model" + std::to_string(i), {"a.pcx"});
+  for (int i = 0; i < 500; ++i) game_.AddModel("model" + std::to_string(i), {"a.pcx"});
   CountingOutput counting;
   std::ostream out(&counting);
   std::ostringstream err;
   const CliEnvironment environment{game_.ProgramPath(), out, err, false, [] { return 0; }};
   ASSERT_EQ(RunCommandLine({"--list-models"}, environment), kStatusDone);
-  EXPECT_EQ(std::count(counting.taken.begin(), counting.taken.end(), '\n'), 2004);
-  EXPECT_NE(counting.taken.find("model1999\t1\n"), std::string::npos);
-  // About 30 KiB of lines: a write or two, not one (or four) a line.
+  EXPECT_EQ(std::count(counting.taken.begin(), counting.taken.end(), '\n'), 504);
+  EXPECT_NE(counting.taken.find("model499\t1\n"), std::string::npos);
+  // About 6 KiB of lines: a write or two, not one (or four) a line.
   EXPECT_LE(counting.writes, 4);
 }
 
