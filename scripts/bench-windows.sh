@@ -48,7 +48,6 @@ fail() {
   exit 1
 }
 
-main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
 probe() { wine "$probe_exe" "$@"; }
 
 # summary <label> <times...>: the median, the lowest and the highest.

@@ -66,7 +66,7 @@ windows_screenshots() {
   local exe=build/windows/app/yarrowin.exe
   local probe_exe=build/windows/tests/e2e/win32/yarrowin_win32_probe.exe
   probe() { wine "$probe_exe" "$@"; }
-  local caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+  local caption=$main_caption
   cp "$exe" "$demo/yarrowin/yarrowin.exe"
   scripts/wine-template.sh "$work/template"
   trap 'end_wine_session; cleanup' EXIT

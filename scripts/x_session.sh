@@ -2,6 +2,27 @@
 # tests and the screenshot script. The sourcing script defines fail() (how it reports a
 # failure and exits; the tests take theirs from tests/e2e/prelude.sh) and owns its clean-up.
 
+# The windows' captions as the program shows them (the main window's is the design's text,
+# version and all); the tests and scripts find the windows by them.
+main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+progress_caption='Bot Creation'
+box_caption='Yarrowin'
+
+# in_own_session_bus <script> <arguments...>: runs the script again under a session bus of its
+# own, which starts the accessibility bus, with a runtime directory of its own that keeps it
+# apart from every other test running at the same time, and exits with its status; in that
+# inner run it returns at once.
+in_own_session_bus() {
+  [ -z "${YARROWIN_OWN_SESSION_BUS:-}" ] || return 0
+  local runtime rc=0
+  runtime=$(mktemp -d /tmp/yarrowin-session.XXXXXX)
+  chmod 700 "$runtime"
+  XDG_RUNTIME_DIR=$runtime YARROWIN_OWN_SESSION_BUS=1 dbus-run-session -- bash "$@" \
+    2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat.* service' >&2) || rc=$?
+  rm -rf "$runtime"
+  exit "$rc"
+}
+
 # stop <pid>: ends a process (TERM, then KILL after five seconds) and reaps it.
 stop() {
   local pid=$1

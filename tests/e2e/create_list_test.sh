@@ -24,9 +24,6 @@ done
 # shellcheck source=../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
 
-main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
-progress_caption='Bot Creation'
-
 # shellcheck source=tests/e2e/prelude.sh
 source "$(dirname "$0")/prelude.sh" e2e
 xvfb_pid=''

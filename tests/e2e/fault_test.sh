@@ -38,25 +38,10 @@ for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher perl;
   fi
 done
 
-# The accessibility bus is started by a session bus of the test's own, whose runtime
-# directory keeps it apart from every other test running at the same time.
-if [ -z "${YARROWIN_FAULT_SESSION:-}" ]; then
-  runtime=$(mktemp -d /tmp/yarrowin-fault-runtime.XXXXXX)
-  chmod 700 "$runtime"
-  rc=0
-  XDG_RUNTIME_DIR=$runtime YARROWIN_FAULT_SESSION=1 \
-    dbus-run-session -- bash "$0" "$@" \
-    2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat.* service' >&2) || rc=$?
-  rm -rf "$runtime"
-  exit "$rc"
-fi
-
 # shellcheck source=../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
-
-main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
-progress_caption='Bot Creation'
-box_caption='Yarrowin'
+# The accessibility bus is started by a session bus of the test's own.
+in_own_session_bus "$0" "$@"
 
 # shellcheck source=tests/e2e/prelude.sh
 source "$(dirname "$0")/prelude.sh" fault

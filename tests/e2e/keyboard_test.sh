@@ -23,21 +23,11 @@ for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher; do
   fi
 done
 
-# The accessibility bus is started by a session bus of the test's own.
-if [ -z "${YARROWIN_KEYBOARD_SESSION:-}" ]; then
-  runtime=$(mktemp -d /tmp/yarrowin-keyboard-runtime.XXXXXX)
-  chmod 700 "$runtime"
-  rc=0
-  XDG_RUNTIME_DIR=$runtime YARROWIN_KEYBOARD_SESSION=1 \
-    dbus-run-session -- bash "$0" "$@" \
-    2> >(grep -v -e 'Failed to set fd limit' -e 'ctivat.* service' >&2) || rc=$?
-  rm -rf "$runtime"
-  exit "$rc"
-fi
-
 # shellcheck source=../../scripts/x_session.sh
 source "$(dirname "$0")/../../scripts/x_session.sh"
-main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+# The accessibility bus is started by a session bus of the test's own.
+in_own_session_bus "$0" "$@"
+
 # shellcheck source=tests/e2e/prelude.sh
 source "$(dirname "$0")/prelude.sh" keyboard
 game="$work/game"

@@ -53,8 +53,6 @@ source "$here/../../../scripts/x_session.sh"
 # shellcheck source=../../../scripts/wine_session.sh
 source "$here/../../../scripts/wine_session.sh"
 
-main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
-progress_caption='Bot Creation'
 main_pattern='^Yarrowin v0\.2\.1 for Gladiator! by \+Pendrosk\+$'
 progress_pattern='^Bot Creation$'
 box='box:Yarrowin'
