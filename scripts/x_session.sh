@@ -61,6 +61,19 @@ start_xvfb() {
   unset WAYLAND_DISPLAY
 }
 
+# dump: the objects of every window in the accessibility tree, one a line (caption, role,
+# enabled or disabled, name, focused or -), into $work/a11y.log, read by $a11y_dump.
+dump() { ASAN_OPTIONS=detect_leaks=0 "$a11y_dump" >"$work/a11y.log" 2>&1; }
+# has_object <caption> <role> <name>: whether that window shows an object of that name.
+# The values go in through the environment: awk would read escapes in -v values.
+has_object() {
+  dump && want_caption=$1 want_role=$2 want_name=$3 awk -F'\t' '
+    $1 == ENVIRON["want_caption"] && $2 == ENVIRON["want_role"] && $4 == ENVIRON["want_name"] {
+      f = 1
+    }
+    END {exit !f}' "$work/a11y.log"
+}
+
 # The first visible window whose caption matches a pattern, and tests on it.
 find_visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 visible() { [ -n "$(find_visible "$1")" ]; }

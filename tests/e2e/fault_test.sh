@@ -80,17 +80,6 @@ make_installation() {
 
 # --- The X server, the window watch and the program, with accessibility on.
 
-# The objects of every window, one a line: caption, role, enabled or disabled, name.
-dump() { ASAN_OPTIONS=detect_leaks=0 "$a11y_dump" >"$work/a11y.log" 2>&1; }
-# has_object <caption> <role> <name>: whether that window shows an object of that name.
-# The values go in through the environment: awk would read escapes in -v values.
-has_object() {
-  dump && want_caption=$1 want_role=$2 want_name=$3 awk -F'\t' '
-    $1 == ENVIRON["want_caption"] && $2 == ENVIRON["want_role"] && $4 == ENVIRON["want_name"] {
-      f = 1
-    }
-    END {exit !f}' "$work/a11y.log"
-}
 main_enabled() {
   dump && awk -F'\t' -v c="$main_caption" '$1 == c && $4 == c && $3 == "enabled" {f = 1}
     END {exit !f}' "$work/a11y.log"

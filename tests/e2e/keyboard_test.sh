@@ -55,15 +55,6 @@ done
 printf 'Alpha Wolf\r\nBramble\r\n' >"$tool_dir/botnames.dat"
 cp "$program" "$tool_dir/yarrowin"
 
-dump() { ASAN_OPTIONS=detect_leaks=0 "$a11y_dump" >"$work/a11y.log" 2>&1; }
-# has_object <caption> <role> <name>: whether that window shows an object of that name.
-has_object() {
-  dump && want_caption=$1 want_role=$2 want_name=$3 awk -F'\t' '
-    $1 == ENVIRON["want_caption"] && $2 == ENVIRON["want_role"] && $4 == ENVIRON["want_name"] {
-      f = 1
-    }
-    END {exit !f}' "$work/a11y.log"
-}
 # The name of the control that has the keyboard (a list's current entry is left out: the
 # toolkit can leave its state stale after the list lost the keyboard).
 focused() {
