@@ -129,6 +129,12 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   if (before_read_) before_read_();
+  struct After {
+    const std::function<void()>& call;
+    ~After() {
+      if (call) call();
+    }
+  } after{after_read_};
   ++reads_;
   try {
     skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));

@@ -141,11 +141,13 @@ class ModelCatalogue {
   /// How many times a model's directory has been read (or tried) so far.
   std::size_t reads() const { return reads_; }
 
-  /// Calls `before_read` before each read (or try) of a model's directory from now on, on the
-  /// thread that draws; an empty function calls nothing. A run that draws ahead passes on the
-  /// lines it has before a read, which may be slow.
-  void CallBeforeEachRead(std::function<void()> before_read) {
+  /// Calls `before_read` before and `after_read` after each read (or try) of a model's
+  /// directory from now on, on the thread that draws, `after_read` also when the read
+  /// fails (it must not throw); an empty function calls nothing. A run that draws ahead lets
+  /// the lines it has go on while a read, which may be slow, takes long.
+  void CallAroundEachRead(std::function<void()> before_read, std::function<void()> after_read) {
     before_read_ = std::move(before_read);
+    after_read_ = std::move(after_read);
   }
 
  private:
@@ -162,6 +164,7 @@ class ModelCatalogue {
   std::size_t hopeless_ = 0;
   std::size_t reads_ = 0;
   std::function<void()> before_read_;
+  std::function<void()> after_read_;
 };
 
 }  // namespace yarrowin
