@@ -125,7 +125,8 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
       reader_(reader),
       selected_(std::move(selected)),
       skins_(selected_.size()),
-      state_(selected_.size(), State::kUnread) {}
+      state_(selected_.size(), State::kUnread),
+      summaries_(selected_.size()) {}
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   if (before_read_) before_read_();
@@ -141,6 +142,13 @@ const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   } catch (IoError& error) {
     error.NameFile(selected_[index]);
     throw;
+  }
+  DrawSummary& summary = summaries_[index];
+  summary.files = skins_[index].acceptable.size();
+  summary.acceptable = 0;
+  if (summary.files <= kMaskFiles) {
+    for (std::size_t file = 0; file < summary.files; ++file)
+      if (skins_[index].acceptable[file] != 0) summary.acceptable |= std::uint64_t{1} << file;
   }
   state_[index] = skins_[index].any_acceptable ? State::kUsable : State::kHopeless;
   ++(state_[index] == State::kUsable ? usable_ : hopeless_);

@@ -61,6 +61,7 @@ SkinChoices PrepareSkins(const std::vector<std::string>& skin_files);
 /// run passes its concrete generator, so that the draws are inlined.
 template <typename Random>
 std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, Random& random) {
+  // ModelCatalogue::ChooseSkinIndex draws the same way.
   constexpr int kSkinDraws = 10;
   const auto count = static_cast<std::int32_t>(choices.skin_names.size());
   if (count == 0) return std::nullopt;
@@ -118,10 +119,20 @@ class ModelCatalogue {
     for (;;) {
       const auto model = static_cast<std::size_t>(random.RandomIndex(count));
       // An unreadable model is read again when drawn, so that its error ends the run.
-      const SkinChoices& choices =
-          (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
-                                                                                   : skins_[model];
-      if (const auto skin = ChooseSkin(choices, random)) return SkinIndex{model, *skin};
+      if (state_[model] == State::kUnread || state_[model] == State::kUnreadable) Read(model);
+      // The draws of ChooseSkin, from a model's small summary: over thousands of models the
+      // skin lists themselves are not in the processor's caches.
+      const DrawSummary& summary = summaries_[model];
+      if (summary.files > 0) {
+        for (int draw = 0; draw < kSkinDraws; ++draw) {
+          const auto index = static_cast<std::size_t>(
+              random.RandomIndex(static_cast<std::int32_t>(summary.files)));
+          const bool acceptable = summary.files <= kMaskFiles
+                                      ? ((summary.acceptable >> index) & 1U) != 0
+                                      : skins_[model].acceptable[index] != 0;
+          if (acceptable) return SkinIndex{model, index};
+        }
+      }
       if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
     }
   }
@@ -152,6 +163,14 @@ class ModelCatalogue {
 
  private:
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
+  // What the drawing of a skin needs of a read model: its number of files and, for up to
+  // kMaskFiles of them, which are acceptable, one bit each.
+  struct DrawSummary {
+    std::uint64_t acceptable = 0;
+    std::size_t files = 0;
+  };
+  static constexpr std::size_t kMaskFiles = 64;
+  static constexpr int kSkinDraws = 10;
   const SkinChoices& Read(std::size_t index);
   bool AllHopeless();
 
@@ -160,6 +179,7 @@ class ModelCatalogue {
   std::vector<std::string> selected_;
   std::vector<SkinChoices> skins_;
   std::vector<State> state_;
+  std::vector<DrawSummary> summaries_;
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
   std::size_t reads_ = 0;
