@@ -80,8 +80,10 @@ std::vector<std::string> DefaultPreselection(const std::vector<std::string>& ava
 
 std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
                                    const DirectoryReader& reader) {
+  std::vector<DirEntry> entries = reader.Entries(ModelDir(paths, model));
   std::vector<std::string> skins;
-  for (DirEntry& entry : reader.Entries(ModelDir(paths, model))) {
+  skins.reserve(entries.size());
+  for (DirEntry& entry : entries) {
     if (entry.is_directory || entry.hidden || entry.system) continue;
     if (!EndsWithNoCase(entry.name, ".pcx")) continue;
     skins.push_back(std::move(entry.name));
@@ -97,8 +99,8 @@ std::string_view SkinName(std::string_view file_name) {
 bool IsAcceptableSkin(std::string_view file_name) {
   const std::string_view skin = SkinName(file_name);
   const std::string_view suffix = skin.size() < 2 ? skin : skin.substr(skin.size() - 2);
-  if (AsciiLower(suffix) == "_i") return false;
-  return AsciiLower(skin) != "weapon";
+  if (EqualNoCase(suffix, "_i")) return false;
+  return !EqualNoCase(skin, "weapon");
 }
 
 SkinChoices PrepareSkins(const std::vector<std::string>& skin_files) {

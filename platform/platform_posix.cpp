@@ -268,9 +268,9 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
       if (errno != 0) ThrowErrno();
       break;
     }
-    const std::string name = item->d_name;
+    const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
-    DirEntry entry{name, false, name[0] == '.', false};
+    DirEntry entry{std::string(name), false, name[0] == '.', false};
     if (item->d_type == DT_DIR) {
       entry.is_directory = true;
     } else if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
