@@ -454,6 +454,7 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
 
   struct stat existing {};
   const bool exists = StatPath(target_, existing);
+  start_write_back_ = exists;
   if (exists) {
     // Only a regular file is replaced: renaming over a device, a pipe or a socket would put
     // a plain file where the system expects that node (as root even over /dev/null).
@@ -583,8 +584,10 @@ void ReplacementFile::StartWriteBack(std::size_t size) {
 #ifdef __linux__
   // The disk gets the bytes while the rest is made: otherwise the file system writes them
   // all at the rename that replaces the earlier file. Only a start: nothing waits here, and
-  // a failure shows later in the close or the rename like any other.
-  if (size > 0)
+  // a failure shows later in the close or the rename like any other. A new file's rename
+  // waits for nothing, and starting the writing of each block on the writing thread would
+  // only slow it.
+  if (start_write_back_ && size > 0)
     ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size),
                       SYNC_FILE_RANGE_WRITE);
 #endif
