@@ -23,10 +23,16 @@ bool DisplayAvailable() {
   return false;
 }
 
-// One line on standard error for a Qt module that cannot be used, and the status 1.
+// One line on standard error for a Qt module that cannot be used, and the status 1. Where Qt
+// itself is what cannot be loaded, the line names the packages that bring it.
 int ModuleUnavailable(const char* what, const char* reason) {
-  std::cerr << "yarrowin: " << what << ": " << reason
-            << "; yarrowin --create writes a bot list without the windows\n";
+  std::cerr << "yarrowin: " << what << ": " << reason;
+  if (::dlopen("libQt6Widgets.so.6", RTLD_LAZY | RTLD_LOCAL) == nullptr) {
+    std::cerr << "; the windows need Qt 6.4 or newer with its Widgets: install libqt6widgets6 "
+                 "(Debian, Ubuntu), qt6-qtbase (Fedora), qt6-base (Arch) or libQt6Widgets6 "
+                 "(openSUSE)";
+  }
+  std::cerr << "; yarrowin --create writes a bot list without the windows\n";
   return 1;
 }
 

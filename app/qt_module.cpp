@@ -16,6 +16,7 @@
 #include "platform/stop_request.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
+#include "ui/qt/window_style.h"
 
 // The program calls the entry point through this type; a change to either must show here.
 static_assert(std::is_same_v<decltype(&YarrowinQtMain), yarrowin::app::QtModuleEntry>);
@@ -45,6 +46,8 @@ int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  // Every box and prompt takes the windows' own font too.
+  QApplication::setFont(yarrowin::ui::WindowFont());
 
   yarrowin::ui::TForm6 Form6;
   yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr),

@@ -35,11 +35,19 @@ std::string LineHead(std::string_view dll) {
   return head;
 }
 
+// A model or skin as the game reads it from the list file. The lists hold only names it can
+// read; one typed on the command line may not be.
+std::string GameText(std::string_view text) {
+  std::optional<std::string> spelt = platform::GameSpelling(text);
+  if (!spelt) throw IoError(kInvalidFilename, "The game cannot read the name " + std::string(text));
+  return std::move(*spelt);
+}
+
 std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
   std::string middle = "\" \"";
-  middle += model;
+  middle += GameText(model);
   middle += '/';
-  middle += skin;
+  middle += GameText(skin);
   middle += "\" \"";
   middle += source;
   middle += "\" \"";

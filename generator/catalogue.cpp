@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/io_error.h"
+#include "platform/platform.h"
 
 namespace yarrowin {
 
@@ -53,16 +54,23 @@ bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name)
                      [&](const std::string& item) { return EqualNoCase(item, name); });
 }
 
-std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader) {
+std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader,
+                                    std::vector<std::string>* left_out) {
   const std::string dir = ModelsDir(paths);
   if (!reader.IsDirectory(dir)) return {};
   std::vector<std::string> models;
   for (DirEntry& entry : reader.Entries(dir)) {
     if (!entry.is_directory || entry.hidden || entry.system) continue;
     if (entry.name == "." || entry.name == "..") continue;
+    // A line naming a model the game cannot spell would give it a model it cannot load.
+    if (!platform::GameSpelling(entry.name)) {
+      if (left_out != nullptr) left_out->push_back(std::move(entry.name));
+      continue;
+    }
     models.push_back(std::move(entry.name));
   }
   SortUniqueNoCase(models);
+  if (left_out != nullptr) SortUniqueNoCase(*left_out);
   return models;
 }
 
@@ -86,6 +94,7 @@ std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view m
   for (DirEntry& entry : entries) {
     if (entry.is_directory || entry.hidden || entry.system) continue;
     if (!EndsWithNoCase(entry.name, ".pcx")) continue;
+    if (!platform::GameSpelling(entry.name)) continue;
     skins.push_back(std::move(entry.name));
   }
   std::sort(skins.begin(), skins.end(), SortsBefore);

@@ -20,10 +20,12 @@ int CompareNoCase(std::string_view a, std::string_view b);
 /// Whether `list` holds `name` without regard to letter case.
 bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name);
 
-/// The model directories below ModelsDir that are not hidden or system, sorted without regard
-/// to case, of names equal that way the byte-wise smallest alone; empty when ModelsDir is not
-/// a directory.
-std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader);
+/// The model directories below ModelsDir that are not hidden or system and whose names the game
+/// can read from the list file (platform::GameSpelling), sorted without regard to case, of
+/// names equal that way the byte-wise smallest alone; empty when ModelsDir is not a directory.
+/// The directories left out for their names go to `left_out` when given.
+std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryReader& reader,
+                                    std::vector<std::string>* left_out = nullptr);
 
 /// The models pre-selected at start-up, in this order, when they are available.
 inline const std::vector<std::string> kDefaultModels = {"male", "female", "cyborg", "crakhor"};
@@ -35,8 +37,9 @@ std::vector<std::string> DefaultPreselection(const std::vector<std::string>& ava
                                              PathStyle style = kNativeStyle);
 
 /// The .pcx files (any letter case) of a model's directory that are not directories, hidden
-/// or system, sorted without regard to case and names equal that way byte-wise; throws
-/// IoError when the directory cannot be entered.
+/// or system and whose names the game can read from the list file, sorted without regard to
+/// case and names equal that way byte-wise; throws IoError when the directory cannot be
+/// entered.
 std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
                                    const DirectoryReader& reader);
 

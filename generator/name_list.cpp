@@ -117,8 +117,13 @@ std::ostream& operator<<(std::ostream& out, const NameList& list) {
 }
 
 NameList ParseNames(std::string_view bytes) {
-  // Only the text before a NUL is kept.
-  return NameList::FromText(TextBuffer(bytes.substr(0, bytes.find('\0'))));
+  // The same reading of the bytes as a file's: its mark, and the text before a NUL.
+  TextUpToNul gathered(bytes.size());
+  gathered.Add(bytes);
+  TextBuffer text = std::move(gathered).Finish();
+  // The room for all the bytes is more than a text that ends at a NUL needs.
+  text.ShrinkToFit();
+  return NameList::FromText(std::move(text));
 }
 
 NameList LoadNames(const std::string& path) { return NameList::FromText(platform::ReadText(path)); }

@@ -110,14 +110,15 @@ bool operator==(const NameList& list, const std::vector<std::string>& names);
 /// Whether two lists hold the same names in the same order.
 bool operator==(const NameList& a, const NameList& b);
 
-/// Splits names file bytes into names: a NUL ends the text; CR, LF and CR LF are one break
-/// each; a final break adds no empty name; nothing is trimmed.
+/// Splits names file bytes into names: a UTF-8 byte order mark is dropped, and bytes that start
+/// with a UTF-16 mark are UTF-16 text in the system's narrow text; a NUL ends the text; CR, LF
+/// and CR LF are one break each; a final break adds no empty name; nothing is trimmed.
 NameList ParseNames(std::string_view bytes);
 
-/// Reads and splits the names file at `path`, reading nothing after its first NUL nor past
-/// the size it had when opened; throws IoError ("Cannot open file <path>" when it cannot be
-/// opened), std::bad_alloc when the names do not fit in memory, and RunStopped soon after a
-/// stop is asked for.
+/// Reads and splits the names file at `path` as ParseNames does, reading nothing after its
+/// first NUL nor past the size it had when opened; throws IoError ("Cannot open file <path>"
+/// when it cannot be opened), std::bad_alloc when the names do not fit in memory, and
+/// RunStopped soon after a stop is asked for.
 NameList LoadNames(const std::string& path);
 
 /// Writes the names as a brace list of quoted strings, for test failure messages.

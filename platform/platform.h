@@ -4,6 +4,7 @@
 // failure comes out as IoError with the run-time code mapped from the system's error.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,14 @@ namespace yarrowin::platform {
 /// absolute, or for a bare name the first match in PATH as the shell found it, where that
 /// names the running executable; otherwise the system's answer, links resolved.
 std::string ExecutablePath(const char* argv0);
+
+/// `text` as the game reads it from the list file: on Windows the game opens its models through
+/// the ANSI calls, so `text` (UTF-8) in the system's ANSI code page, byte for byte, and none
+/// when that code page has no spelling for one of its characters; elsewhere `text` as it is.
+std::optional<std::string> GameSpelling(std::string_view text);
+
+/// The system's ANSI code page (GetACP) on Windows; 0 elsewhere.
+unsigned AnsiCodePage();
 
 /// Whether the process's standard error is a terminal (a console on Windows).
 bool StandardErrorIsTerminal();
@@ -58,6 +67,12 @@ IoError SystemError(int system_error);
 /// IoError with the run-time text when reading fails, std::bad_alloc when the text does not
 /// fit in memory, and RunStopped as soon as a stop is asked for while it reads.
 TextBuffer ReadText(const std::string& path);
+
+/// UTF-16 code units (two bytes each, little or big endian; an odd last byte is dropped) as
+/// the system's narrow text: UTF-8 on Linux, the ANSI code page on Windows. A character with
+/// no spelling there becomes the code page's default character (on Linux an unpaired
+/// surrogate becomes U+FFFD). Throws std::bad_alloc.
+std::string Utf16ToNarrow(std::string_view units, bool big_endian);
 
 /// How a ReplacementFile makes its new file.
 enum class NewFile {

@@ -27,6 +27,11 @@
 
 namespace yarrowin::platform {
 
+// The game reads the list file's bytes as the file system's names are: as they are.
+std::optional<std::string> GameSpelling(std::string_view text) { return std::string(text); }
+
+unsigned AnsiCodePage() { return 0; }
+
 namespace {
 
 // The run-time code of a system error that has one of the run-time's texts; 0 for the rest.
@@ -285,6 +290,45 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
+  const auto unit_at = [&](std::size_t i) {
+    const auto high = static_cast<unsigned char>(units[big_endian ? i : i + 1]);
+    const auto low = static_cast<unsigned char>(units[big_endian ? i + 1 : i]);
+    return static_cast<char32_t>(high << 8 | low);
+  };
+  std::string text;
+  text.reserve(units.size() / 2 * 3);
+  const std::size_t count = units.size() / 2 * 2;
+  for (std::size_t i = 0; i < count; i += 2) {
+    char32_t c = unit_at(i);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 3 < count) {
+      const char32_t next = unit_at(i + 2);
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+        i += 2;
+      }
+    }
+    // A surrogate left without its other half has no spelling in UTF-8.
+    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+    if (c < 0x80) {
+      text += static_cast<char>(c);
+    } else if (c < 0x800) {
+      text += static_cast<char>(0xC0 | c >> 6);
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      text += static_cast<char>(0xE0 | c >> 12);
+      text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      text += static_cast<char>(0xF0 | c >> 18);
+      text += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      text += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      text += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return text;
 }
 
 TextBuffer ReadText(const std::string& path) {

@@ -11,8 +11,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <random>
 #include <utility>
@@ -44,10 +46,11 @@ IoError SystemError(int system_error) { return IoError(RunTimeCode(system_error)
 std::wstring Widen(std::string_view text) {
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int length = ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  const int length =
+      ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
   if (length <= 0) throw IoError(kInvalidFilename);
   std::wstring wide(static_cast<std::size_t>(length), L'\0');
-  ::MultiByteToWideChar(CP_ACP, 0, text.data(), size, wide.data(), length);
+  ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.data(), size, wide.data(), length);
   return wide;
 }
 
@@ -55,18 +58,42 @@ std::string Narrow(std::wstring_view text, bool* exact) {
   if (exact != nullptr) *exact = true;
   if (text.empty()) return {};
   const int size = static_cast<int>(text.size());
-  const int length =
-      ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  // Strict first, so that a lone half of a pair is noticed; then as well as it goes.
+  int length = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text.data(), size, nullptr, 0,
+                                     nullptr, nullptr);
+  DWORD flags = WC_ERR_INVALID_CHARS;
   if (length <= 0) {
     if (exact != nullptr) *exact = false;
-    return {};
+    flags = 0;
+    length = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return {};
   }
   std::string narrow(static_cast<std::size_t>(length), '\0');
-  BOOL defaulted = FALSE;
-  ::WideCharToMultiByte(CP_ACP, 0, text.data(), size, narrow.data(), length, nullptr,
-                        exact != nullptr ? &defaulted : nullptr);
-  if (exact != nullptr) *exact = !defaulted;
+  ::WideCharToMultiByte(CP_UTF8, flags, text.data(), size, narrow.data(), length, nullptr, nullptr);
   return narrow;
+}
+
+unsigned AnsiCodePage() { return ::GetACP(); }
+
+std::optional<std::string> GameSpelling(std::string_view text) {
+  if (text.empty() || ::GetACP() == CP_UTF8) return std::string(text);
+  std::wstring wide;
+  try {
+    wide = Widen(text);
+  } catch (const IoError&) {
+    return std::nullopt;
+  }
+  const int size = static_cast<int>(wide.size());
+  // No best fit: "é" written as "e" under a code page without it names another folder.
+  BOOL defaulted = FALSE;
+  const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, nullptr,
+                                           0, nullptr, &defaulted);
+  if (length <= 0 || defaulted) return std::nullopt;
+  std::string bytes(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), size, bytes.data(), length,
+                        nullptr, &defaulted);
+  if (defaulted) return std::nullopt;
+  return bytes;
 }
 
 namespace {
@@ -244,7 +271,7 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
     DirEntry entry;
     bool exact = true;
     entry.name = Narrow(name, &exact);
-    // A name the code page cannot spell could be neither entered nor written to the list.
+    // A name with half a pair of UTF-16 units has no UTF-8 spelling and could not be entered.
     if (!exact) continue;
     entry.is_directory = (kind & FILE_ATTRIBUTE_DIRECTORY) != 0;
     entry.hidden = (data.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
@@ -253,6 +280,26 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   } while (::FindNextFileW(found, &data));
   if (::GetLastError() != ERROR_NO_MORE_FILES) ThrowLastError();
   return entries;
+}
+
+std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
+  std::wstring wide(units.size() / 2, L'\0');
+  for (std::size_t i = 0; i < wide.size(); ++i) {
+    const auto first = static_cast<unsigned char>(units[2 * i]);
+    const auto second = static_cast<unsigned char>(units[2 * i + 1]);
+    wide[i] = static_cast<wchar_t>(big_endian ? first << 8 | second : second << 8 | first);
+  }
+  if (wide.empty()) return {};
+  if (wide.size() > static_cast<std::size_t>(INT_MAX)) throw std::bad_alloc();
+  // No flags and no default character of our own: a character the code page cannot spell
+  // becomes the code page's default character, as everywhere else in the system.
+  const int length = static_cast<int>(wide.size());
+  const int size =
+      ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
+  if (size <= 0) ThrowLastError();
+  std::string text(static_cast<std::size_t>(size), '\0');
+  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+  return text;
 }
 
 TextBuffer ReadText(const std::string& path) {

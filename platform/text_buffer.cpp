@@ -6,6 +6,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/platform.h"
+
 namespace yarrowin {
 
 TextBuffer::TextBuffer(std::string_view bytes) { Append(bytes); }
@@ -70,6 +72,18 @@ TextUpToNul::TextUpToNul(std::size_t file_size) : file_size_(file_size) {
 }
 
 bool TextUpToNul::Add(std::string_view piece) {
+  if (form_ == Form::kUnknown) {
+    // The longest mark is three bytes; a file may come in pieces shorter than that.
+    constexpr std::size_t kMarkBytes = 3;
+    const std::size_t taken = std::min(piece.size(), kMarkBytes - start_.size());
+    start_.append(piece.substr(0, taken));
+    piece.remove_prefix(taken);
+    if (start_.size() < kMarkBytes) return true;
+    if (!TakeStart()) return false;
+    if (piece.empty()) return true;
+  }
+  if (form_ != Form::kBytes) return AddUtf16(piece);
+
   const std::size_t nul = piece.find('\0');
   const std::string_view kept = piece.substr(0, nul);
   if (text_.size() + kept.size() > text_.capacity() && text_.capacity() < file_size_) {
@@ -79,7 +93,41 @@ bool TextUpToNul::Add(std::string_view piece) {
   return nul == std::string_view::npos;
 }
 
+bool TextUpToNul::TakeStart() {
+  std::string start = std::move(start_);
+  start_.clear();
+  const std::string_view bytes = start;
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    form_ = bytes[0] == '\xFE' ? Form::kUtf16Be : Form::kUtf16Le;
+    units_.reserve(file_size_);
+    return AddUtf16(bytes.substr(2));
+  }
+  form_ = Form::kBytes;
+  return Add(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+}
+
+bool TextUpToNul::AddUtf16(std::string_view piece) {
+  // A NUL character ends the text; the search starts at the last whole code unit before.
+  std::size_t unit = units_.size() & ~std::size_t{1};
+  units_.append(piece);
+  for (; unit + 1 < units_.size(); unit += 2) {
+    if (units_[unit] == '\0' && units_[unit + 1] == '\0') {
+      units_.resize(unit);
+      return false;
+    }
+  }
+  return true;
+}
+
 TextBuffer TextUpToNul::Finish() && {
+  // A file shorter than the longest mark is told apart at its end.
+  if (form_ == Form::kUnknown) TakeStart();
+  if (form_ != Form::kBytes) {
+    text_ = TextBuffer(platform::Utf16ToNarrow(units_, form_ == Form::kUtf16Be));
+    units_.clear();
+    units_.shrink_to_fit();
+    return std::move(text_);
+  }
   // A NUL early in a large file leaves room that is not needed.
   if (text_.capacity() - text_.size() > kPieceSize) text_.ShrinkToFit();
   return std::move(text_);

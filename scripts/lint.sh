@@ -27,6 +27,10 @@ mapfile -t generated < <(ninja -C build/lint -t targets all | sed -n 's/^\([^:]*
 if [ ${#generated[@]} -gt 0 ]; then
   cmake --build --preset lint -j6 --target "${generated[@]}" >/dev/null
 fi
+# So must the sources rcc writes for the resources built in (the windows' fonts), which
+# cppcheck reads from the compile commands.
+mapfile -t written < <(sed -n "s|^ *\"file\": \"$PWD/build/lint/\(.*\)\",\?$|\1|p" "$db")
+if [ ${#written[@]} -gt 0 ]; then ninja -C build/lint "${written[@]}" >/dev/null; fi
 
 own=()
 for dir in platform generator ui app; do

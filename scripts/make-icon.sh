@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Draws the program's icon with ImageMagick and writes app/yarrowin.ico (16, 32 and 48
-# pixels), which the Windows build puts into yarrowin.exe. Run it again after changing the
+# Draws the program's icon with ImageMagick and writes app/yarrowin.ico (16, 20, 24, 32, 40,
+# 48, 64 and 256 pixels: every size Windows asks for at 100 to 200 %), which the Windows build
+# puts into yarrowin.exe. Run it again after changing the
 # drawing, and commit the icon with it.
 #
 #   scripts/make-icon.sh
@@ -22,7 +23,7 @@ convert -size 256x256 xc:none \
   "$work/icon-256.png"
 
 sizes=()
-for size in 16 32 48; do
+for size in 16 20 24 32 40 48 64 256; do
   convert "$work/icon-256.png" -resize "${size}x${size}" "$work/icon-$size.png"
   sizes+=("$work/icon-$size.png")
 done

@@ -68,9 +68,17 @@ windows_screenshots() {
   local caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
   cp "$exe" "$demo/yarrowin/yarrowin.exe"
   scripts/wine-template.sh "$work/template"
-  new_prefix "$work/template" "$work/prefix"
   trap 'end_wine_session; cleanup' EXIT
-  start_xvfb "$work" 1024x768
+  # At 100 %, then at 150 % (144 pixels per inch, wine's LogPixels), beside the first.
+  local dpi suffix
+  for dpi in 96 144; do
+  suffix=''
+  [ "$dpi" -eq 96 ] || suffix="-$((dpi * 100 / 96))"
+  rm -rf "$work/prefix"
+  new_prefix "$work/template" "$work/prefix"
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f \
+    </dev/null >/dev/null 2>&1
+  start_xvfb "$work" 1280x1024
 
   wine "$demo/yarrowin/yarrowin.exe" >"$work/app.log" 2>&1 &
   app_pid=$!
@@ -81,12 +89,12 @@ windows_screenshots() {
   mkdir -p docs
   xdotool mousemove 0 0
   sleep 1
-  capture "$main" docs/win32-main-window.png
+  capture "$main" "docs/win32-main-window$suffix.png"
 
-  # The pointer rests on "male", the fourth entry of ListBox1 (id 1011; rows 14 pixels high),
-  # until its tooltip, a popup window of its own, shows over the main window.
+  # The pointer rests on "male", the fourth entry of ListBox1 (id 1011; rows 14 pixels high
+  # at 100 %), until its tooltip, a popup window of its own, shows over the main window.
   local x y
-  read -r x y < <(probe screen "$caption" 1011 30 49)
+  read -r x y < <(probe screen "$caption" 1011 $((30 * dpi / 96)) $((49 * dpi / 96)))
   xdotool mousemove $((x - 4)) $((y - 6))
   sleep 0.3
   xdotool mousemove "$x" "$y"
@@ -94,10 +102,10 @@ windows_screenshots() {
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$main")"
   import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
-    -define png:exclude-chunks=date,time png:docs/win32-model-tooltip.png
+    -define png:exclude-chunks=date,time "png:docs/win32-model-tooltip$suffix.png"
   xdotool mousemove 0 0
   # The picture must show more than the main window alone.
-  [ "$(compare -metric AE docs/win32-main-window.png docs/win32-model-tooltip.png null: 2>&1)" != 0 ] ||
+  [ "$(compare -metric AE "docs/win32-main-window$suffix.png" "docs/win32-model-tooltip$suffix.png" null: 2>&1)" != 0 ] ||
     fail "the model tooltip did not show"
 
   # A run long enough to be caught: the count typed into SpinEdit1, then Create List.
@@ -108,7 +116,7 @@ windows_screenshots() {
   wait_for 30 "the progress window" visible '^Bot Creation$'
   progress=$(find_visible '^Bot Creation$')
   sleep 1
-  capture "$progress" docs/win32-progress-window.png
+  capture "$progress" "docs/win32-progress-window$suffix.png"
 
   wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
   xdotool key --clearmodifiers alt+c
@@ -117,7 +125,11 @@ windows_screenshots() {
   exited() { ! kill -0 "$app_pid" 2>/dev/null; }
   wait_for 30 "the program to exit" exited
   app_pid=''
-  identify docs/win32-main-window.png docs/win32-model-tooltip.png docs/win32-progress-window.png
+  end_wine_session
+  stop "$xvfb_pid"
+  xvfb_pid=''
+  done
+  identify docs/win32-main-window*.png docs/win32-model-tooltip*.png docs/win32-progress-window*.png
 }
 
 demo="$work/game"

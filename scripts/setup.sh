@@ -3,19 +3,21 @@
 # As root the missing ones are installed with apt-get; otherwise the script prints
 # the exact command to run and fails.
 #
-#   scripts/setup.sh [group ...]    groups: core ui test docs windows fuzz lint (default: all)
+#   scripts/setup.sh [group ...]
+#       groups: core ui test docs windows package fuzz lint (default: all)
 set -euo pipefail
 
 declare -A groups=(
   [core]="g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev time"
-  [ui]="qt6-base-dev libgl-dev libxcb1-dev fonts-liberation"
+  [ui]="qt6-base-dev libgl-dev libxcb1-dev fonts-liberation fonts-liberation2"
   [test]="xvfb xauth xdotool x11-utils libx11-dev dbus-daemon at-spi2-core"
   [docs]="imagemagick"
-  [windows]="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine"
+  [windows]="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales"
+  [package]="zip unzip dpkg-dev xz-utils"
   [fuzz]="clang libclang-rt-14-dev"
   [lint]="clang-tidy clang-format cppcheck git"
 )
-order=(core ui test docs windows fuzz lint)
+order=(core ui test docs windows package fuzz lint)
 
 wanted=("$@")
 [ ${#wanted[@]} -gt 0 ] || wanted=("${order[@]}")

@@ -20,6 +20,9 @@ ctest --preset test
 echo "== Windows build and tests (mingw-w64, under wine)"
 scripts/test-windows.sh
 
+echo "== the downloads (zip, tar.gz, Debian package): contents, runs, the same bits from a clone"
+tests/package/check_packages.sh
+
 echo "== static checks (clang-tidy, cppcheck)"
 scripts/lint.sh
 

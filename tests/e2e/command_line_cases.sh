@@ -75,7 +75,7 @@ run_shared_cases() {
   expect_err ''
   yarrowin --version
   expect_status 0
-  expect_out 'yarrowin 0.2.1'
+  expect_out "yarrowin ${YARROWIN_PROJECT_VERSION:?the project version}"
 
   case_name='notices'
   printf 'old list\r\n' >"$list_file"
@@ -111,6 +111,17 @@ run_shared_cases() {
   yarrowin --create --all-models --count 2000 --seed 43 --list third
   expect_status 0
   ! cmp -s "$work/seed42" "$tool_dir/third.txt" || fail 'another seed gave the same file'
+
+  case_name='UTF-16 names file'
+  # "Zoë" and "中" saved as Notepad's "Unicode": in the list file as UTF-8 on Linux, and in
+  # the ANSI code page on Windows (1252 under wine here), which has no "中".
+  printf '\xff\xfeZ\0o\0\xeb\0\r\0\n\0\x2d\x4e\r\0\n\0' >"$tool_dir/unicode.dat"
+  yarrowin --create --count 40 --seed 3 --names unicode.dat --list unicode
+  expect_status 0
+  expected=$'Zo\xc3\xab\n\xe4\xb8\xad'
+  [ "$sep" = / ] || expected=$'?\nZo\xeb'
+  [ "$(cut -d'"' -f4 "$tool_dir/unicode.txt" | LC_ALL=C sort -u)" = "$(LC_ALL=C sort <<<"$expected")" ] ||
+    fail "the names are not those of the UTF-16 file: $(cut -d'"' -f4 "$tool_dir/unicode.txt" | sort -u | od -c)"
 
   case_name='the files beside the list stay'
   # Names a person may give a file beside the list, and names close to the program's own new
@@ -226,7 +237,7 @@ CASES
   grep -q -- '--create \[options\]' "$work/out" || fail '-h gives no usage'
   yarrowin -V
   expect_status 0
-  expect_out 'yarrowin 0.2.1'
+  expect_out "yarrowin ${YARROWIN_PROJECT_VERSION:?the project version}"
   rm -f "$tool_dir/conv.txt" "$tool_dir/--help"
 
   # Standard output that takes nothing: a write error, status 2; the list file stays.

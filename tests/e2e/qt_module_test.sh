@@ -78,7 +78,12 @@ cases=(
   "missing|none|cannot load the Qt module: |$module_name: cannot open shared object file"
   "not a library|text|cannot load the Qt module: |$module_name: invalid ELF header"
   "no entry point|no-entry|the Qt module has no entry point: |undefined symbol: YarrowinQtMain"
+  "Qt missing|no-qt|cannot load the Qt module: |libQt6Widgets.so.6: "
 )
+# In place of Qt Widgets, for the dynamic linker: a file that is not a library.
+mkdir "$work/no-qt"
+printf 'not Qt\n' >"$work/no-qt/libQt6Widgets.so.6"
+qt_hint='install libqt6widgets6 (Debian, Ubuntu), qt6-qtbase (Fedora), qt6-base (Arch) or libQt6Widgets6 (openSUSE)'
 for entry in "${cases[@]}"; do
   IFS='|' read -r case_name replacement what reason <<<"$entry"
   rm -f "$tool/$module_name"
@@ -86,10 +91,13 @@ for entry in "${cases[@]}"; do
     none) ;;
     text) printf 'not a library, but longer than the header of one%.0s\n' 1 2 >"$tool/$module_name" ;;
     no-entry) cp "$no_entry" "$tool/$module_name" ;;
+    no-qt) cp "$module" "$tool/$module_name" ;;
   esac
+  library_path=${LD_LIBRARY_PATH:-}
+  [ "$replacement" = no-qt ] && library_path=$work/no-qt
 
   status=0
-  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 \
+  env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:99 LD_LIBRARY_PATH="$library_path" \
     timeout 60 "$tool/yarrowin" >"$work/out" 2>"$work/err" </dev/null || status=$?
   [ "$status" -eq 1 ] || fail "status $status, expected 1"
   [ ! -s "$work/out" ] || fail "standard output is not empty"
@@ -99,6 +107,12 @@ for entry in "${cases[@]}"; do
   [[ "$line" == *"$reason"* ]] || fail "the line does not give the reason: $reason"
   [[ "$line" == *"; yarrowin --create writes a bot list without the windows" ]] ||
     fail "the line does not end with the way out through --create"
+  # The packages that bring Qt are named when Qt is what is missing, and only then.
+  if [ "$replacement" = no-qt ]; then
+    [[ "$line" == *"$qt_hint"* ]] || fail "the line does not name the packages of Qt"
+  elif [[ "$line" == *"$qt_hint"* ]]; then
+    fail "the line names the packages of Qt, which is there"
+  fi
 
   # The command line needs no module.
   status=0

@@ -10,12 +10,48 @@
 
 #include "generator/bot_list_run.h"
 #include "generator/install_paths.h"
+#include "platform/platform.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace yarrowin {
 namespace {
 
 constexpr std::string_view kBreaks("\r\n\0", 3);
+
+// Whether `text` is well-formed UTF-8.
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80       ? 1
+                               : lead >> 5 == 6  ? 2
+                               : lead >> 4 == 14 ? 3
+                               : lead >> 3 == 30 ? 4
+                                                 : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if (static_cast<unsigned char>(text[i + k]) >> 6 != 2) return false;
+    }
+    i += length;
+  }
+  return true;
+}
+
+// The text the names come from. After a UTF-8 byte order mark, or with no mark, the bytes up
+// to the first NUL. After a UTF-16 mark, the code units up to the first NUL character, as the
+// system's narrow text: well-formed UTF-8 here, with no NUL in it.
+std::string ExpectedText(std::string_view bytes) {
+  if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+    const std::string_view units = bytes.substr(2);
+    std::size_t end = 0;
+    while (end + 1 < units.size() && (units[end] != '\0' || units[end + 1] != '\0')) end += 2;
+    const std::string text = platform::Utf16ToNarrow(units.substr(0, end), bytes[0] == '\xFE');
+    YARROWIN_FUZZ_CHECK(text.find('\0') == std::string::npos);
+    YARROWIN_FUZZ_CHECK(IsUtf8(text));
+    return text;
+  }
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  return std::string(bytes.substr(0, bytes.find('\0')));
+}
 
 // The number of names the format promises, counted without the parser's own loop: every LF
 // is a break, so is every CR that no LF follows, and text after the last break is one more
@@ -117,10 +153,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const NameList names = ParseNames(bytes);
 
   // The text of the file ends at its first NUL.
-  const std::string_view text = bytes.substr(0, bytes.find('\0'));
+  const std::string expected_text = ExpectedText(bytes);
+  const std::string_view text = expected_text;
   YARROWIN_FUZZ_CHECK(names.size() == ExpectedNameCount(text));
   CheckNamesCoverText(names, text);
-  YARROWIN_FUZZ_CHECK(ParseNames(text) == names);
+  // The text read again is the same names, unless it starts with a mark of its own.
+  if (!text.starts_with("\xEF\xBB\xBF") && !text.starts_with("\xFF\xFE") &&
+      !text.starts_with("\xFE\xFF")) {
+    YARROWIN_FUZZ_CHECK(ParseNames(text) == names);
+  }
   // Walking the list gives what indexing gives.
   const std::vector<std::string> strings = names.ToStrings();
   YARROWIN_FUZZ_CHECK(names == strings);

@@ -129,6 +129,98 @@ TEST(NameListTest, TakesTheTextAndEightBytesAName) {
   }
 }
 
+// A names file's marks: UTF-8's is dropped, UTF-16 (either order) is read as text and given
+// in the narrow text of the list file (UTF-8 on Linux, the ANSI code page on Windows; the
+// Windows suite runs in code page 1252); without a mark the bytes are names as they are.
+TEST(NameListTest, ByteOrderMarksAndUtf16) {
+#ifdef _WIN32
+  constexpr bool kAnsi = true;
+#else
+  constexpr bool kAnsi = false;
+#endif
+  // The narrow spelling of a few characters: é, €, 中 (none in 1252), an emoji (none either).
+  const std::string e_acute = kAnsi ? "\xE9" : "\xC3\xA9";
+  const std::string euro = kAnsi ? "\x80" : "\xE2\x82\xAC";
+  const std::string han = kAnsi ? "?" : "\xE4\xB8\xAD";
+  const std::string emoji = kAnsi ? "??" : "\xF0\x9F\x98\x80";
+  // A surrogate without its other half has no spelling anywhere.
+  const std::string lone = kAnsi ? "?" : "\xEF\xBF\xBD";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    Strings names;
+  };
+  const Case cases[] = {
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "Ren\xC3\xA9\r\nBo\r\n",
+       {"Ren\xC3\xA9", "Bo"}},
+      {"UTF-8 mark only", "\xEF\xBB\xBF", {}},
+      {"UTF-8 mark on an empty first line", "\xEF\xBB\xBF\r\nBo", {"", "Bo"}},
+      {"UTF-8 mark later is kept",
+       "Bo\r\n\xEF\xBB\xBF"
+       "Al",
+       {"Bo",
+        "\xEF\xBB\xBF"
+        "Al"}},
+      {"no mark: bytes as they are",
+       "\xFF\xFF"
+       "A\r\n\xC3\xA9\xE9",
+       {"\xFF\xFF"
+        "A",
+        "\xC3\xA9\xE9"}},
+      {"two bytes of a UTF-8 mark", "\xEF\xBB", {"\xEF\xBB"}},
+      {"one byte", "A", {"A"}},
+      {"UTF-16 LE",
+       std::string("\xFF\xFE"
+                   "A\0\r\0\n\0R\0\xE9\0\r\0\n\0",
+                   16),
+       {"A", "R" + e_acute}},
+      {"UTF-16 BE", std::string("\xFE\xFF\0A\0\r\0\n\0R\0\xE9", 12), {"A", "R" + e_acute}},
+      {"UTF-16 LE, breaks CR, LF and LF CR",
+       std::string("\xFF\xFE"
+                   "A\0\r\0B\0\n\0\r\0C\0",
+                   14),
+       {"A", "B", "", "C"}},
+      {"UTF-16 LE beyond Latin",
+       std::string("\xFF\xFE\xAC\x20\n\0\x2D\x4E\n\0\x3D\xD8\x00\xDE", 14),
+       {euro, han, emoji}},
+      {"UTF-16 LE, unpaired surrogates",
+       std::string("\xFF\xFE\x3D\xD8"
+                   "A\0\n\0\x00\xDE",
+                   10),
+       {lone + "A", lone}},
+      {"UTF-16 LE ends at a NUL character",
+       std::string("\xFF\xFE"
+                   "A\0B\0\0\0C\0",
+                   10),
+       {"AB"}},
+      {"UTF-16 LE, zero bytes inside characters",
+       std::string("\xFF\xFE\x00\x41\x41\x00", 6),
+       {kAnsi ? "?A"
+              : "\xE4\x84\x80"
+                "A"}},
+      {"UTF-16 LE mark only", "\xFF\xFE", {}},
+      {"UTF-16 LE, odd last byte dropped",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       {"A"}},
+  };
+  testing::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(ParseNames(c.bytes), c.names);
+    EXPECT_EQ(LoadNames(dir.WriteFile("names.dat", c.bytes)), c.names);
+    // A byte a piece: a mark or a NUL character split between two reads.
+    TextUpToNul pieces(0);
+    for (const char& byte : c.bytes) {
+      if (!pieces.Add({&byte, 1})) break;
+    }
+    EXPECT_EQ(NameList::FromText(std::move(pieces).Finish()), c.names);
+  }
+}
+
 #ifndef _WIN32
 // A large sparse file whose text ends at a NUL after the first names: only the text is read
 // and held. Reading the whole file would take its size in memory.

@@ -415,29 +415,34 @@ TEST(WindowsRunTest, FullDiskGivesDiskFullAndKeepsTheOldList) {
   ::DeleteFileW(Wide(names_file).c_str());
 }
 
-TEST(WindowsRunTest, NamesInTheAnsiCodePageGoThroughUnchanged) {
+// The core's strings hold UTF-8; only the list file's model and skin fields are in the code
+// page, as the game reads them, and the names are copied as bytes.
+TEST(WindowsRunTest, ModelsReachTheListInTheAnsiCodePageAndNamesAsTheirBytes) {
   if (::GetACP() != 1252) GTEST_SKIP() << "needs code page 1252, this system uses " << ::GetACP();
   const GameInstallation game("Yarrowin", "yarrowin.exe");
   game.MakeModelsDir();
   const std::wstring model = Wide(game.ModelPath("")) + L"h\u00e9ros";
   ASSERT_TRUE(::CreateDirectoryW(model.c_str(), nullptr));
   WriteWide(model + L"\\\u00e9t\u00e9.pcx", "PCX");
-  const std::string names_file = "noms\xE9.dat";
+  const std::string names_file = "noms\xC3\xA9.dat";
   WriteWide(Wide(game.ProgramFilePath("")) + L"noms\u00e9.dat", "Ren\xE9\r\n");
 
   // Names the code page cannot spell (a Cyrillic letter here) are left out.
   ASSERT_TRUE(::CreateDirectoryW((Wide(game.ModelPath("")) + L"\u0416uk").c_str(), nullptr));
   WriteWide(model + L"\\\u0416uk.pcx", "PCX");
 
-  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader()), (Strings{"h\xE9ros"}));
-  EXPECT_EQ(ListSkins(game.Paths(), "h\xE9ros", NativeDirectoryReader()),
-            (Strings{"\xE9t\xE9.pcx"}));
+  Strings left_out;
+  EXPECT_EQ(ListModels(game.Paths(), NativeDirectoryReader(), &left_out),
+            (Strings{"h\xC3\xA9ros"}));
+  EXPECT_EQ(left_out, (Strings{"\xD0\x96uk"}));
+  EXPECT_EQ(ListSkins(game.Paths(), "h\xC3\xA9ros", NativeDirectoryReader()),
+            (Strings{"\xC3\xA9t\xC3\xA9.pcx"}));
 
   RunSettings settings;
   settings.bot_count = 1;
-  settings.selected_models = {"h\xE9ros"};
+  settings.selected_models = {"h\xC3\xA9ros"};
   settings.names_file_name = names_file;
-  settings.list_file_name = "list\xE9.txt";
+  settings.list_file_name = "list\xC3\xA9.txt";
   RecordingSink sink;
   ScriptedRandom random({0, 0, 0, 0});
   NameList loaded;

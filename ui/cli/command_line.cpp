@@ -7,6 +7,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
@@ -77,11 +78,13 @@ bool ModelsFolderFound(const InstallPaths& paths, const CliEnvironment& environm
   return false;
 }
 
-// The available models, an IoError naming the models folder.
+// The available models, an IoError naming the models folder; those left out for their names
+// go to `left_out` when given.
 std::vector<std::string> AvailableModels(const InstallPaths& paths,
-                                         const CliEnvironment& environment) {
+                                         const CliEnvironment& environment,
+                                         std::vector<std::string>* left_out = nullptr) {
   try {
-    return ListModels(paths, environment.reader);
+    return ListModels(paths, environment.reader, left_out);
   } catch (IoError& error) {
     error.NameFile(ModelsDir(paths));
     throw;
@@ -117,23 +120,48 @@ std::vector<std::string> MatchModels(const std::vector<std::string>& names,
 int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environment) {
   if (!ModelsFolderFound(paths, environment)) return kStatusRefused;
   int status = kStatusDone;
-  for (const std::string& model : AvailableModels(paths, environment)) {
+  // The lines go out in large pieces: a console or a device takes each write on its own, and
+  // a write a line made a long list take twice as long there as into a file.
+  constexpr std::size_t kPiece = std::size_t{64} * 1024;
+  std::string lines;
+  std::vector<std::string> left_out;
+  for (const std::string& model : AvailableModels(paths, environment, &left_out)) {
     std::size_t usable = 0;
     try {
       for (const std::string& file : ListSkins(paths, model, environment.reader)) {
         if (IsAcceptableSkin(file)) ++usable;
       }
     } catch (const IoError&) {
+      // The lines before it go first, so that a terminal shows both in their order.
+      environment.out << lines << std::flush;
+      lines.clear();
       environment.err << kPrefix << model << ": " << ui::ErrorReportText(std::current_exception())
                       << '\n'
                       << std::flush;
       status = kStatusRefused;
       continue;
     }
-    // A tab, as a model folder may have a space in its name.
-    environment.out << model << '\t' << usable << '\n';
-    if (environment.out.fail()) break;
+    // A tab, as a model folder may have a space in its name; the name spelt as the list file
+    // spells it, which is what the game goes by.
+    lines += platform::GameSpelling(model).value_or(model);
+    lines += '\t';
+    lines += std::to_string(usable);
+    lines += '\n';
+    if (lines.size() >= kPiece) {
+      environment.out << lines;
+      lines.clear();
+      if (environment.out.fail()) break;
+    }
   }
+  // Out before anything goes to standard error, whose writing would flush standard output's
+  // C stream unseen by `out`, and a failure with it.
+  environment.out << lines << std::flush;
+  for (const std::string& model : left_out) {
+    environment.err << kPrefix << "left out the model folder " << ModelDir(paths, model)
+                    << ": the system's ANSI code page (" << platform::AnsiCodePage()
+                    << ") cannot spell its name, so the game could not load it\n";
+  }
+  environment.err << std::flush;
   return Finish(environment, status);
 }
 

@@ -7,11 +7,9 @@
 #include <vector>
 
 #include "generator/run_settings.h"
+#include "ui/cli/version.h"
 
 namespace yarrowin::cli {
-
-/// The program's version, as --version prints it.
-inline constexpr std::string_view kVersion = "0.2.1";
 
 /// The usage text: the commands, the options of --create and the exit statuses.
 extern const std::string_view kUsage;

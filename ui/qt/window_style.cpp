@@ -1,5 +1,6 @@
 #include "ui/qt/window_style.h"
 
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QScreen>
@@ -8,9 +9,25 @@
 
 namespace yarrowin::ui {
 
+namespace {
+
+// The family of the fonts built into the program. The fixed layout's text widths are this
+// font's, so the system's own fonts (or their absence) never change it.
+const QString& CarriedFamily() {
+  static const QString family = [] {
+    for (const char* file :
+         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"})
+      QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    return QStringLiteral("Liberation Sans");
+  }();
+  return family;
+}
+
+}  // namespace
+
 QFont WindowFont() {
   QFont font;
-  font.setFamilies({QStringLiteral("Arial"), QStringLiteral("Liberation Sans")});
+  font.setFamilies({CarriedFamily()});
   // 8 points at 96 pixels per inch; given in pixels so the fixed layout does not depend on
   // the screen's resolution.
   font.setPixelSize(11);

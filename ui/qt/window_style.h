@@ -8,8 +8,8 @@ class QWidget;
 
 namespace yarrowin::ui {
 
-/// The window font of both windows: Arial (or the metric-compatible Liberation Sans where
-/// Arial is missing), 11 pixels high, regular.
+/// The window font of every window and box: Liberation Sans (drawn like Arial, to the same
+/// widths), 11 pixels high, regular, from the copy built into the program.
 QFont WindowFont();
 /// The window font in bold, for group box captions and the arrow buttons.
 QFont BoldWindowFont();

@@ -113,9 +113,8 @@ void TForm5::Create(HWND owner) {
   OnClick(SpeedButton6, [this] { SpeedButton6Click(); });
   OnClick(SpeedButton5, [this] { SpeedButton5Click(); });
 
-  const auto font = reinterpret_cast<HFONT>(::SendMessageW(Handle(), WM_GETFONT, 0, 0));
   model_tip_ = std::make_unique<win32::ModelTooltip>(
-      Handle(), font, [this](HWND list, int row) -> const ModelPreview* {
+      Handle(), LayoutFont(), Dpi(), [this](HWND list, int row) -> const ModelPreview* {
         const ModelPreview* preview = nullptr;
         rules_.Handle([&] { preview = &rules_.PreviewOf(ItemText(list, row)); });
         return preview;
@@ -136,6 +135,10 @@ void TForm5::Show() {
   ::ShowWindow(Handle(), SW_SHOWNORMAL);
   ::UpdateWindow(Handle());
   ::SetForegroundWindow(Handle());
+}
+
+void TForm5::ScaleChanged() {
+  if (model_tip_) model_tip_->SetScale(LayoutFont(), Dpi());
 }
 
 LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {

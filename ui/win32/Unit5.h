@@ -100,6 +100,7 @@ class TForm5 final : public win32::Form, public MainView {
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Queued(const MSG& message) override;
+  void ScaleChanged() override;
   // Makes `handler` answer the clicks of `button`.
   void OnClick(HWND button, std::function<void()> handler);
 

@@ -44,7 +44,7 @@ void TForm6::ShowPosition(std::int32_t position, const std::string& counter) {
   ::SendMessageW(ProgressBar1, PBM_SETPOS, position, 0);
   ::SetWindowTextW(Label2, platform::Widen(counter).c_str());
   // The counter grows with the count, as a label sized to its text does.
-  win32::FitLabelWidth(Label2, kLabel2Width);
+  win32::FitLabelWidth(Label2, win32::Scaled(kLabel2Width, Dpi()));
   ::RedrawWindow(Handle(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 

@@ -229,8 +229,8 @@ HWND CreateControl(const Control& control, HWND parent, int id) {
     case Kind::kLabel:
       return Create(L"STATIC", control, SS_LEFT | SS_NOPREFIX, 0, parent, id);
     case Kind::kSpinEdit:
-      return Create(kSpinEditClass, control, WS_TABSTOP | WS_CLIPCHILDREN, WS_EX_CLIENTEDGE, parent,
-                    id);
+      // The border is its edit's, as on the other edits.
+      return Create(kSpinEditClass, control, WS_TABSTOP | WS_CLIPCHILDREN, 0, parent, id);
     case Kind::kSpeedButton:
       return Create(kSpeedButtonClass, control, 0, 0, parent, id);
     case Kind::kListBox:
@@ -264,36 +264,52 @@ HWND MakeTooltip(HWND form) {
   return tooltip;
 }
 
+void ScaleControls(std::span<const layout::Control> table, const std::vector<HWND>& windows,
+                   const Fonts& fonts, int dpi) {
+  for (std::size_t i = 0; i < table.size() && i < windows.size(); ++i) {
+    const Control& control = table[i];
+    HWND window = windows[i];
+    if (window == nullptr) continue;
+    if (control.kind == Kind::kSpinEdit) SetSpinEditDpi(window, dpi);
+    ::SetWindowPos(window, nullptr, Scaled(control.left, dpi), Scaled(control.top, dpi),
+                   Scaled(control.width, dpi), Scaled(control.height, dpi),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SendMessageW(window, WM_SETFONT,
+                   reinterpret_cast<WPARAM>(control.bold ? fonts.Bold() : fonts.Regular()), TRUE);
+    switch (control.kind) {
+      case Kind::kLabel:
+        FitLabelWidth(window, Scaled(control.width, dpi));
+        break;
+      case Kind::kListBox:
+        ::SendMessageW(window, LB_SETITEMHEIGHT, 0, Scaled(layout::kListItemHeight, dpi));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 std::vector<HWND> BuildControls(std::span<const layout::Control> table, int first_id, HWND form,
-                                const Fonts& fonts, HWND tooltip) {
+                                const Fonts& fonts, HWND tooltip, int dpi) {
   std::vector<HWND> windows;
   windows.reserve(table.size());
   for (std::size_t i = 0; i < table.size(); ++i) {
     const Control& control = table[i];
-    // A parent comes before its children in the table.
-    HWND parent =
-        control.parent.empty()
-            ? form
-            : windows[static_cast<std::size_t>(layout::IndexOf(table.first(i), control.parent))];
+    HWND parent = form;
+    for (std::size_t j = 0; j < i; ++j) {
+      if (table[j].name == control.parent) parent = windows[j];
+    }
     const int id = first_id + static_cast<int>(i);
-    HWND window = CreateControl(control, parent, id);
-    windows.push_back(window);
+    windows.push_back(CreateControl(control, parent, id));
+  }
+  ScaleControls(table, windows, fonts, dpi);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    const Control& control = table[i];
+    HWND window = windows[i];
     if (window == nullptr) continue;
-    ::SendMessageW(window, WM_SETFONT,
-                   reinterpret_cast<WPARAM>(control.bold ? fonts.Bold() : fonts.Regular()), FALSE);
-    switch (control.kind) {
-      case Kind::kLabel:
-        FitLabelWidth(window, control.width);
-        break;
-      case Kind::kListBox:
-        ::SendMessageW(window, LB_SETITEMHEIGHT, 0, layout::kListItemHeight);
-        break;
-      case Kind::kProgressBar:
-        ::SendMessageW(window, PBM_SETRANGE32, 0, 100);
-        ::SendMessageW(window, PBM_SETPOS, 0, 0);
-        break;
-      default:
-        break;
+    if (control.kind == Kind::kProgressBar) {
+      ::SendMessageW(window, PBM_SETRANGE32, 0, 100);
+      ::SendMessageW(window, PBM_SETPOS, 0, 0);
     }
     if (!control.hint.empty() && tooltip != nullptr) {
       const std::wstring hint = platform::Widen(control.hint);

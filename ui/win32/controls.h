@@ -29,9 +29,14 @@ HWND MakeTooltip(HWND form);
 /// Creates the controls of `table` on `form`, in table order, and returns their windows in
 /// that order. Control i gets the id `first_id` + i, the position and size of the table
 /// (a label widened to its text where the text needs more), the bold or regular font, its
-/// hint as a tool of `tooltip` and its disabled state.
+/// hint as a tool of `tooltip` and its disabled state; positions and sizes scaled to `dpi`.
 std::vector<HWND> BuildControls(std::span<const layout::Control> table, int first_id, HWND form,
-                                const Fonts& fonts, HWND tooltip);
+                                const Fonts& fonts, HWND tooltip, int dpi);
+
+/// Gives the controls of `table` (their windows in table order) the positions, sizes and
+/// fonts of the table on a screen of `dpi` pixels per inch, with `fonts` made for it.
+void ScaleControls(std::span<const layout::Control> table, const std::vector<HWND>& windows,
+                   const Fonts& fonts, int dpi);
 
 /// The enabled speed button of `table` whose caption marks `key` as its accelerator (in
 /// either case), or none.

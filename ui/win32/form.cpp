@@ -45,17 +45,64 @@ void Form::RegisterClasses(HINSTANCE instance) {
 
 void Form::CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
                       std::span<const layout::Control> table, int first_id) {
-  const SIZE size = WindowSizeFor(kFormStyle, ex_style, width, height);
+  client_width_ = width;
+  client_height_ = height;
+  ex_style_ = ex_style;
   const std::wstring title = platform::Widen(caption);
   window_ = ::CreateWindowExW(ex_style, kFormClass, title.c_str(), kFormStyle, CW_USEDEFAULT,
-                              CW_USEDEFAULT, size.cx, size.cy, owner, nullptr,
+                              CW_USEDEFAULT, width, height, owner, nullptr,
                               ::GetModuleHandleW(nullptr), this);
   if (window_ == nullptr) throw std::runtime_error("The window could not be created");
-  ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.Regular()), FALSE);
+  // Laid out for the scale of the screen the window is on.
+  dpi_ = DpiOf(window_);
+  fonts_ = std::make_unique<Fonts>(dpi_);
+  const SIZE size =
+      WindowSizeFor(kFormStyle, ex_style, Scaled(width, dpi_), Scaled(height, dpi_), dpi_);
+  ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  FitClientArea(dpi_);
+  ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_->Regular()), FALSE);
   tooltip_ = MakeTooltip(window_);
   table_ = table;
-  controls_ = BuildControls(table, first_id, window_, fonts_, tooltip_);
+  controls_ = BuildControls(table, first_id, window_, *fonts_, tooltip_, dpi_);
   CentreOnScreen(window_);
+}
+
+void Form::ApplyDpi(int dpi, const RECT* suggested) {
+  // The new fonts first: the old ones stay until no control draws in them.
+  auto fonts = std::make_unique<Fonts>(dpi);
+  dpi_ = dpi;
+  ::SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(fonts->Regular()), FALSE);
+  ScaleControls(table_, controls_, *fonts, dpi);
+  fonts_ = std::move(fonts);
+  const SIZE size = WindowSizeFor(kFormStyle, ex_style_, Scaled(client_width_, dpi),
+                                  Scaled(client_height_, dpi), dpi);
+  if (suggested != nullptr) {
+    ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, size.cx, size.cy,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+  } else {
+    ::SetWindowPos(window_, nullptr, 0, 0, size.cx, size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  FitClientArea(dpi);
+  ::InvalidateRect(window_, nullptr, TRUE);
+  ScaleChanged();
+}
+
+void Form::ScaleChanged() {}
+
+void Form::FitClientArea(int dpi) {
+  // The frame the system draws may be of another scale than the one asked for (a system that
+  // scales no frames): the client area decides.
+  RECT client{};
+  ::GetClientRect(window_, &client);
+  const int dx = Scaled(client_width_, dpi) - client.right;
+  const int dy = Scaled(client_height_, dpi) - client.bottom;
+  if (dx == 0 && dy == 0) return;
+  RECT frame{};
+  ::GetWindowRect(window_, &frame);
+  ::SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left + dx,
+                 frame.bottom - frame.top + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 HWND Form::ControlNamed(std::string_view name) const {
@@ -63,6 +110,17 @@ HWND Form::ControlNamed(std::string_view name) const {
 }
 
 LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETFONT) {
+    font_ = reinterpret_cast<HFONT>(wparam);
+    return 0;
+  }
+  if (message == WM_GETFONT) return reinterpret_cast<LRESULT>(font_);
+  if (message == WM_DPICHANGED) {
+    // The window moved to a screen of another scale: the whole layout is built again for it,
+    // where the system suggests.
+    ApplyDpi(HIWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+    return 0;
+  }
   if (message == WM_ACTIVATE) {
     // The keyboard goes back to where it was when the window was last active.
     if (LOWORD(wparam) == WA_INACTIVE) {

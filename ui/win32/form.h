@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class Form {
   const std::vector<HWND>& Controls() const { return controls_; }
   /// The tooltip control that shows the controls' hints.
   HWND Hints() const { return tooltip_; }
+  /// The regular font of the layout, which the window and its controls draw in.
+  HFONT LayoutFont() const { return fonts_->Regular(); }
+  /// The pixels per inch the window is laid out for: its screen's.
+  int Dpi() const { return dpi_; }
 
   /// Registers the window classes of the forms and their controls; once, before any window.
   static void RegisterClasses(HINSTANCE instance);
@@ -62,6 +67,9 @@ class Form {
   /// controls, before it is handled (the pointer's moves and rests, keys, clicks); the default
   /// does nothing.
   virtual void Queued(const MSG& message);
+  /// Called when the window has been laid out again for a screen of another scale; the
+  /// default does nothing.
+  virtual void ScaleChanged();
 
  private:
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -74,8 +82,20 @@ class Form {
   static void Dispatch(MSG& message);
 
   HWND window_ = nullptr;
+  // Lays the window and its controls out for `dpi`; `suggested` is where the system asks the
+  // window to go, or null to keep its place.
+  void ApplyDpi(int dpi, const RECT* suggested);
+  // Sizes the window so that its client area is the table's at `dpi`.
+  void FitClientArea(int dpi);
+
   HWND tooltip_ = nullptr;
-  Fonts fonts_;
+  std::unique_ptr<Fonts> fonts_ = std::make_unique<Fonts>();
+  int dpi_ = kLayoutDpi;
+  int client_width_ = 0;
+  int client_height_ = 0;
+  DWORD ex_style_ = 0;
+  // The font the window was given; the system's window procedure keeps none.
+  HFONT font_ = nullptr;
   std::span<const layout::Control> table_;
   std::vector<HWND> controls_;
   HWND last_focus_ = nullptr;

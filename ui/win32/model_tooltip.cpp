@@ -39,8 +39,8 @@ ScreenRect WorkAreaAt(POINT pointer) {
 
 }  // namespace
 
-ModelTooltip::ModelTooltip(HWND owner, HFONT font, PreviewSource source)
-    : font_(font), source_(std::move(source)) {
+ModelTooltip::ModelTooltip(HWND owner, HFONT font, int dpi, PreviewSource source)
+    : font_(font), dpi_(dpi), source_(std::move(source)) {
   RegisterTipClass();
   // The tip lies below the pointer, over the buttons beside the list: the mouse goes through
   // it to what lies beneath. A window takes no mouse input only when it is both layered and
@@ -64,10 +64,12 @@ void ModelTooltip::Show(const ModelPreview& preview, HWND list, int row, POINT p
   picture_.clear();
   picture_width_ = picture_height_ = 0;
   zoom_ = 1;
+  margin_ = Scaled(kMargin, dpi_);
   if (preview.picture) {
     picture_width_ = preview.picture->width;
     picture_height_ = preview.picture->height;
-    zoom_ = preview.zoom;
+    // Each pixel of the picture a block of whole pixels at the screen's scale.
+    zoom_ = std::max(1, Scaled(preview.zoom, dpi_));
     picture_.reserve(preview.picture->pixels.size());
     for (const Rgba& p : preview.picture->pixels) {
       picture_.push_back(std::uint32_t{p.b} | (std::uint32_t{p.g} << 8) |
@@ -84,9 +86,9 @@ void ModelTooltip::Show(const ModelPreview& preview, HWND list, int row, POINT p
   text_size_ = {measure.right, measure.bottom};
 
   const SIZE picture = PictureSize();
-  const int gap = picture.cy > 0 ? kMargin : 0;
+  const int gap = picture.cy > 0 ? margin_ : 0;
   content_width_ = std::max<int>(picture.cx, text_size_.cx);
-  RECT frame{0, 0, 2 * kMargin + content_width_, 2 * kMargin + picture.cy + gap + text_size_.cy};
+  RECT frame{0, 0, 2 * margin_ + content_width_, 2 * margin_ + picture.cy + gap + text_size_.cy};
   ::AdjustWindowRectEx(&frame, WS_POPUP | WS_BORDER, FALSE, WS_EX_TOOLWINDOW);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
@@ -122,8 +124,8 @@ void ModelTooltip::Paint(HDC dc) const {
     ::StretchDIBits(dc, origin.x, origin.y, picture.cx, picture.cy, 0, 0, picture_width_,
                     picture_height_, picture_.data(), &info, DIB_RGB_COLORS, SRCCOPY);
   }
-  const int top = kMargin + (picture.cy > 0 ? picture.cy + kMargin : 0);
-  RECT text{kMargin, top, kMargin + text_size_.cx, top + text_size_.cy};
+  const int top = margin_ + (picture.cy > 0 ? picture.cy + margin_ : 0);
+  RECT text{margin_, top, margin_ + text_size_.cx, top + text_size_.cy};
   const HGDIOBJ old = ::SelectObject(dc, font_);
   ::SetBkMode(dc, TRANSPARENT);
   ::SetTextColor(dc, ::GetSysColor(COLOR_INFOTEXT));

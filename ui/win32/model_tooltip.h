@@ -27,8 +27,9 @@ class ModelTooltip {
   /// What the entry `row` of `list` shows; null for nothing.
   using PreviewSource = std::function<const ModelPreview*(HWND list, int row)>;
 
-  /// A hidden tooltip over the windows of `owner`, drawing its text in `font`.
-  ModelTooltip(HWND owner, HFONT font, PreviewSource source);
+  /// A hidden tooltip over the windows of `owner`, drawing its text in `font`, laid out for a
+  /// screen of `dpi` pixels per inch.
+  ModelTooltip(HWND owner, HFONT font, int dpi, PreviewSource source);
   /// Destroys the popup.
   ~ModelTooltip();
   ModelTooltip(const ModelTooltip&) = delete;
@@ -50,15 +51,25 @@ class ModelTooltip {
   bool Shown() const { return ::IsWindowVisible(window_) != FALSE; }
   /// The line of text shown.
   const std::wstring& Text() const { return text_; }
+  /// The font the text is drawn in.
+  HFONT Font() const { return font_; }
+  /// Draws the text in `font` (the owner's layout font) and lays itself out for `dpi` from
+  /// the next showing on, as the owner moved to a screen of another scale.
+  void SetScale(HFONT font, int dpi) {
+    font_ = font;
+    dpi_ = dpi;
+  }
+  /// The size of the text as drawn.
+  SIZE TextSize() const { return text_size_; }
   /// The picture's size as drawn (zoom applied); 0 x 0 without a picture.
   SIZE PictureSize() const { return {picture_width_ * zoom_, picture_height_ * zoom_}; }
   /// Where the picture is drawn in the popup's client area: centred above the text.
   POINT PictureOrigin() const {
-    return {kMargin + (content_width_ - PictureSize().cx) / 2, kMargin};
+    return {margin_ + (content_width_ - PictureSize().cx) / 2, margin_};
   }
 
  private:
-  static constexpr int kMargin = 4;
+  static constexpr int kMargin = 4;  // at 96 pixels per inch
 
   static LRESULT CALLBACK TipProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   void ListMessage(HWND list, UINT message, LPARAM lparam);
@@ -67,6 +78,7 @@ class ModelTooltip {
 
   HWND window_ = nullptr;
   HFONT font_;
+  int dpi_;
   PreviewSource source_;
   std::vector<HWND> lists_;
 
@@ -75,6 +87,7 @@ class ModelTooltip {
   int picture_width_ = 0;
   int picture_height_ = 0;
   int zoom_ = 1;
+  int margin_ = kMargin;  // kMargin at the screen's scale
   SIZE text_size_{};
   int content_width_ = 0;  // the wider of the picture and the text
 

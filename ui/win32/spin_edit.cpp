@@ -46,28 +46,64 @@ void MirrorText(HWND spin_edit) {
   ::DefWindowProcW(spin_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
-void CreateParts(HWND spin_edit) {
+// Where the spin edit keeps the scale its form is laid out for.
+constexpr wchar_t kDpiProperty[] = L"YarrowinDpi";
+
+// The buttons' width at the spin edit's scale.
+int ButtonsWidth(HWND spin_edit) {
+  const auto dpi = reinterpret_cast<INT_PTR>(::GetPropW(spin_edit, kDpiProperty));
+  return Scaled(kButtonsWidth, dpi > 0 ? static_cast<int>(dpi) : DpiOf(spin_edit));
+}
+
+// The edit fills the whole spin edit with the border, text place and margins of every other
+// edit of the windows; the buttons stand inside its border at the right, above it, and the
+// text keeps clear of them.
+void LayOutParts(HWND spin_edit) {
   RECT client{};
   ::GetClientRect(spin_edit, &client);
+  HWND edit = SpinEditBox(spin_edit);
+  ::SetWindowPos(edit, nullptr, 0, 0, client.right, client.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT inside{};
+  ::GetClientRect(edit, &inside);
+  ::MapWindowPoints(edit, spin_edit, reinterpret_cast<POINT*>(&inside), 2);
+  const int width = ButtonsWidth(spin_edit);
+  ::SetWindowPos(SpinButtons(spin_edit), HWND_TOP, inside.right - width, inside.top, width,
+                 inside.bottom - inside.top, SWP_NOACTIVATE);
+}
+
+void CreateParts(HWND spin_edit) {
   HINSTANCE instance = ::GetModuleHandleW(nullptr);
   const std::wstring text = WindowText(spin_edit);
-  HWND edit =
-      ::CreateWindowExW(0, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_LEFT | ES_AUTOHSCROLL,
-                        0, 0, client.right - kButtonsWidth, client.bottom, spin_edit,
-                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
+  HWND edit = ::CreateWindowExW(
+      WS_EX_CLIENTEDGE, L"EDIT", text.c_str(),
+      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | ES_LEFT | ES_AUTOHSCROLL, 0, 0, 1, 1, spin_edit,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), instance, nullptr);
   ::SetWindowSubclass(edit, EditProc, kSubclassId, 0);
   HWND buttons = ::CreateWindowExW(
-      0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, client.right - kButtonsWidth, 0,
-      kButtonsWidth, client.bottom, spin_edit,
+      0, UPDOWN_CLASSW, nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, spin_edit,
       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kButtonsId)), instance, nullptr);
   ::SendMessageW(buttons, UDM_SETRANGE32, static_cast<WPARAM>(-kButtonsRange), kButtonsRange);
   ::SendMessageW(buttons, UDM_SETPOS32, 0, 0);
+  // At the size asked for, above the edit: the buttons widen themselves as they are made.
+  LayOutParts(spin_edit);
+}
+
+// A new font gives the edit the margins of that font, as every edit has; the right one then
+// makes room for the buttons.
+void KeepTextClearOfButtons(HWND spin_edit) {
+  HWND edit = SpinEditBox(spin_edit);
+  const auto margins = static_cast<DWORD>(::SendMessageW(edit, EM_GETMARGINS, 0, 0));
+  ::SendMessageW(edit, EM_SETMARGINS, EC_RIGHTMARGIN,
+                 MAKELPARAM(0, HIWORD(margins) + ButtonsWidth(spin_edit)));
 }
 
 LRESULT CALLBACK SpinEditProc(HWND spin_edit, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CREATE:
       CreateParts(spin_edit);
+      return 0;
+    case WM_SIZE:
+      LayOutParts(spin_edit);
       return 0;
     case WM_SETTEXT:
       // The edit holds the text; its change notice copies it back here.
@@ -87,12 +123,16 @@ LRESULT CALLBACK SpinEditProc(HWND spin_edit, UINT message, WPARAM wparam, LPARA
     }
     case WM_SETFONT:
       ::SendMessageW(SpinEditBox(spin_edit), WM_SETFONT, wparam, lparam);
+      KeepTextClearOfButtons(spin_edit);
       return 0;
     case WM_GETFONT:
       return ::SendMessageW(SpinEditBox(spin_edit), WM_GETFONT, 0, 0);
     case WM_SETFOCUS:
       ::SetFocus(SpinEditBox(spin_edit));
       return 0;
+    case WM_NCDESTROY:
+      ::RemovePropW(spin_edit, kDpiProperty);
+      break;
     case WM_ENABLE:
       ::EnableWindow(SpinEditBox(spin_edit), static_cast<BOOL>(wparam));
       ::EnableWindow(SpinButtons(spin_edit), static_cast<BOOL>(wparam));
@@ -112,6 +152,10 @@ void RegisterSpinEditClass(HINSTANCE instance) {
 HWND SpinEditBox(HWND spin_edit) { return ::GetDlgItem(spin_edit, kEditId); }
 
 HWND SpinButtons(HWND spin_edit) { return ::GetDlgItem(spin_edit, kButtonsId); }
+
+void SetSpinEditDpi(HWND spin_edit, int dpi) {
+  ::SetPropW(spin_edit, kDpiProperty, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(dpi)));
+}
 
 void StepSpinEdit(HWND spin_edit, int steps) {
   HWND edit = SpinEditBox(spin_edit);

@@ -22,5 +22,8 @@ void StepSpinEdit(HWND spin_edit, int steps);
 HWND SpinEditBox(HWND spin_edit);
 /// The spin buttons inside a spin edit.
 HWND SpinButtons(HWND spin_edit);
+/// Lays the spin edit's parts out for a screen of `dpi` pixels per inch from its next change
+/// of size on (its window's own screen until this is called).
+void SetSpinEditDpi(HWND spin_edit, int dpi);
 
 }  // namespace yarrowin::ui::win32

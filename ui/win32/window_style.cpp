@@ -6,18 +6,41 @@ namespace yarrowin::ui::win32 {
 
 namespace {
 
-HFONT MakeFont(int weight) {
+HFONT MakeFont(int weight, int dpi) {
   const std::wstring face = platform::Widen(layout::kFontFace);
   // A negative height asks for the character height, as a font of 8 points at 96 pixels per
   // inch has it, rather than the cell height.
-  return ::CreateFontW(-layout::kFontPixels, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+  return ::CreateFontW(-Scaled(layout::kFontPixels, dpi), 0, 0, 0, weight, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                        DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+// A call of newer systems, looked up where it is there: a program that linked it directly
+// would not start on an older one.
+template <typename Function>
+Function SystemCall(const char* name) {
+  HMODULE user32 = ::GetModuleHandleW(L"user32.dll");
+  return user32 == nullptr
+             ? nullptr
+             : reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(user32, name)));
 }
 
 }  // namespace
 
-Fonts::Fonts() : regular_(MakeFont(FW_NORMAL)), bold_(MakeFont(FW_BOLD)) {}
+int DpiOf(HWND window) {
+  using GetDpiForWindowCall = UINT(WINAPI*)(HWND);
+  static const auto for_window = SystemCall<GetDpiForWindowCall>("GetDpiForWindow");
+  if (window != nullptr && for_window != nullptr) {
+    const UINT dpi = for_window(window);
+    if (dpi > 0) return static_cast<int>(dpi);
+  }
+  HDC screen = ::GetDC(nullptr);
+  const int dpi = ::GetDeviceCaps(screen, LOGPIXELSY);
+  ::ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : kLayoutDpi;
+}
+
+Fonts::Fonts(int dpi) : regular_(MakeFont(FW_NORMAL, dpi)), bold_(MakeFont(FW_BOLD, dpi)) {}
 
 Fonts::~Fonts() {
   ::DeleteObject(regular_);
@@ -31,8 +54,13 @@ bool RegisterWindowClass(HINSTANCE instance, const WindowClass& window_class) {
   registered.lpfnWndProc = window_class.procedure;
   registered.hInstance = instance;
   if (window_class.program_icon) {
-    registered.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
-    registered.hIconSm = registered.hIcon;
+    // Each of the sizes Windows asks for is drawn in the icon, none stretched from another.
+    registered.hIcon = static_cast<HICON>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXICON),
+                     ::GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
+    registered.hIconSm = static_cast<HICON>(
+        ::LoadImageW(instance, MAKEINTRESOURCEW(1), IMAGE_ICON, ::GetSystemMetrics(SM_CXSMICON),
+                     ::GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
   }
   if (window_class.cursor != nullptr)
     registered.hCursor = ::LoadCursorW(nullptr, window_class.cursor);
@@ -90,9 +118,14 @@ int TextWidth(HFONT font, const std::wstring& text) {
   return size.cx;
 }
 
-SIZE WindowSizeFor(DWORD style, DWORD ex_style, int width, int height) {
+SIZE WindowSizeFor(DWORD style, DWORD ex_style, int width, int height, int dpi) {
   RECT rect{0, 0, width, height};
-  ::AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  using AdjustForDpiCall = BOOL(WINAPI*)(RECT*, DWORD, BOOL, DWORD, UINT);
+  static const auto for_dpi = SystemCall<AdjustForDpiCall>("AdjustWindowRectExForDpi");
+  if (for_dpi == nullptr || !for_dpi(&rect, style, FALSE, ex_style, static_cast<UINT>(dpi))) {
+    rect = RECT{0, 0, width, height};
+    ::AdjustWindowRectEx(&rect, style, FALSE, ex_style);
+  }
   return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -11,12 +11,22 @@
 
 namespace yarrowin::ui::win32 {
 
-/// The window font and its bold face, made once for the life of a window.
+/// The pixels per inch the layout tables are drawn for.
+inline constexpr int kLayoutDpi = 96;
+
+/// `value`, a length of the layout tables, on a screen of `dpi` pixels per inch, rounded as
+/// Windows rounds (MulDiv).
+inline int Scaled(int value, int dpi) { return ::MulDiv(value, dpi, kLayoutDpi); }
+
+/// The pixels per inch of the screen `window` is on (of the primary screen for none).
+int DpiOf(HWND window);
+
+/// The window font and its bold face at one screen scale.
 class Fonts {
  public:
-  /// Arial, layout::kFontPixels high, default character set; Windows maps the face to a font
-  /// it has when Arial is missing.
-  Fonts();
+  /// Arial, layout::kFontPixels high at `dpi`, default character set; Windows maps the face
+  /// to a font it has when Arial is missing.
+  explicit Fonts(int dpi = kLayoutDpi);
   /// Deletes both fonts; no window may use them any more.
   ~Fonts();
   Fonts(const Fonts&) = delete;
@@ -57,8 +67,8 @@ void DrawGroupBox(HDC dc, const RECT& rect, const std::wstring& caption, HFONT f
 int TextWidth(HFONT font, const std::wstring& text);
 
 /// The outer size of a top-level window of `style` and `ex_style` with a client area of
-/// `width` by `height`.
-SIZE WindowSizeFor(DWORD style, DWORD ex_style, int width, int height);
+/// `width` by `height`, with the frame of a screen of `dpi` pixels per inch.
+SIZE WindowSizeFor(DWORD style, DWORD ex_style, int width, int height, int dpi = kLayoutDpi);
 
 /// Moves `window` so that it stands centred on the screen.
 void CentreOnScreen(HWND window);

@@ -223,6 +223,37 @@ int Mismatch(std::string_view name, std::string_view what, const std::string& fo
   return 1;
 }
 
+// The screen's pixels per inch, as wine tells every program; the layout tables are for 96.
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// A length of the tables at the screen's scale, rounded as Windows rounds.
+int Scaled(int value) { return MulDiv(value, ScreenDpi(), 96); }
+
+// Whether two rectangles differ by at most a pixel at each side: the windows round each
+// length on its own.
+bool NearlyEqual(const RECT& a, const RECT& b) {
+  return std::abs(a.left - b.left) <= 1 && std::abs(a.top - b.top) <= 1 &&
+         std::abs(a.right - b.right) <= 1 && std::abs(a.bottom - b.bottom) <= 1;
+}
+
+// The width of a caption in the control's font, the accelerator's mark left out.
+int CaptionWidth(HWND control, std::wstring text) {
+  std::erase(text, L'&');
+  HDC dc = GetDC(control);
+  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  const HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return size.cx;
+}
+
 // The kinds whose table text is the control's own window text.
 bool HasOwnText(layout::Kind kind) {
   using enum layout::Kind;
@@ -253,14 +284,27 @@ int CheckControls(HWND window, std::span<const layout::Control> controls, int fi
           Mismatch(name, "parent id", std::to_string(parent_id), std::to_string(wanted_parent_id));
     }
     RECT rect = RectInParent(child);
-    const RECT wanted{control.left, control.top, control.left + control.width,
-                      control.top + control.height};
+    const int left = Scaled(control.left);
+    const int top = Scaled(control.top);
+    const RECT wanted{left, top, left + Scaled(control.width), top + Scaled(control.height)};
     // A label is as wide as its text needs, and at least as wide as designed.
     if (control.kind == layout::Kind::kLabel && rect.right > wanted.right) {
       rect.right = wanted.right;
     }
-    if (!EqualRect(&rect, &wanted)) {
+    if (!NearlyEqual(rect, wanted)) {
       differences += Mismatch(name, "rectangle", RectText(rect), RectText(wanted));
+    }
+    // No caption runs past its control (a label grows with its text).
+    if ((control.kind == layout::Kind::kSpeedButton || control.kind == layout::Kind::kPlate ||
+         control.kind == layout::Kind::kGroupBox) &&
+        !control.text.empty()) {
+      RECT client{};
+      GetClientRect(child, &client);
+      const int width = CaptionWidth(child, WindowText(child));
+      if (width > client.right) {
+        differences += Mismatch(name, "caption width", std::to_string(width),
+                                "at most " + std::to_string(client.right));
+      }
     }
     // Shown within its parent; the window itself may be hidden (the progress window between
     // runs keeps its controls).
@@ -311,8 +355,8 @@ int CheckFrame(HWND window, int client_width, int client_height, bool topmost) {
   }
   RECT client{};
   GetClientRect(window, &client);
-  const RECT wanted{0, 0, client_width, client_height};
-  if (!EqualRect(&client, &wanted)) {
+  const RECT wanted{0, 0, Scaled(client_width), Scaled(client_height)};
+  if (!NearlyEqual(client, wanted)) {
     differences += Mismatch("window", "client area", RectText(client), RectText(wanted));
   }
   return differences;
@@ -519,6 +563,7 @@ int Usage() {
       "  tooltip <seconds>                    the text of the tooltip once one shows\n"
       "  ids                                  every control's name and id (progress window's\n"
       "                                       as Progress.<name>)\n"
+      "  dpi                                    the screen's pixels per inch\n"
       "  check-layout main|progress [name ...]  every control against the layout table, shown\n"
       "                                       or hidden; the named controls' texts left out\n"
       "  time-start <program> <caption> <seconds>  ms from process start to the window shown\n"
@@ -536,6 +581,10 @@ int Run(const std::vector<std::string>& args) {
   const std::string& command = args[0];
   const auto need = [&](std::size_t count) { return args.size() >= count + 1; };
 
+  if (command == "dpi") {
+    PrintLine(std::to_string(ScreenDpi()));
+    return 0;
+  }
   if (command == "ids") {
     // From the layout tables, so the shell tests never keep a copy of them.
     for (std::size_t i = 0; i < layout::kMainWindow.size(); ++i) {

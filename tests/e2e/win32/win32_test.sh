@@ -8,6 +8,9 @@
 #   cancel             a long run cancelled with Alt+C: k+1 complete lines; closing the main
 #                      window during the run is refused
 #   notices            the three notices with their exact texts, two of them in turn
+#   any_folder         the game in a folder of Cyrillic, CJK and an emoji: lists, a notice,
+#                      a run with a Latin-1 model in the code page's bytes
+#   scaled_layout      the layout case's checks of both windows at 120, 144 and 192 dpi
 #   model_dir_removed  a selected model's directory goes after start-up: "File not found."
 #   prompts            both file-name prompts: warnings, OK and Cancel, the names used by a run
 #   arrows             the four arrow buttons clicked with the mouse; the run uses the selection
@@ -158,9 +161,16 @@ make_installation() {
 default_names=("Alpha Wolf" "Bramble" "Cinder")
 default_models=("male/brick" "cyborg/Gear")
 
+# The screen's pixels per inch the next start_program gives wine (its LogPixels setting).
+screen_dpi=96
 start_program() {
   cp "$program" "$tool_dir/yarrowin.exe"
+  rm -rf "$work/prefix"
   new_prefix "$template" "$work/prefix"
+  if [ "$screen_dpi" -ne 96 ]; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$screen_dpi" /f \
+      </dev/null >/dev/null 2>&1
+  fi
   start_xvfb "$work" 1280x1024
   wine "$tool_dir/yarrowin.exe" >"$work/app.log" 2>&1 &
   app_pid=$!
@@ -355,6 +365,62 @@ case_notices() {
   end_program
 }
 
+case_any_folder() {
+  # Cyrillic, CJK and an emoji in the game's folder, under code page 1252: the lists fill, a
+  # notice shows the folder as it is, a run writes its list with the Latin-1 model's bytes in
+  # the code page and without the Cyrillic model, which the game could not load.
+  game="$work/Игры ゲーム 🎮/Game"
+  tool_dir="$game/Tool"
+  players="$game/baseq2/players"
+  list_file="$tool_dir/bots2.txt"
+  make_installation
+  mkdir -p "$players/été" "$players/Бот"
+  printf 'fixture image\n' >"$players/été/peau.pcx"
+  printf 'fixture image\n' >"$players/Бот/кожа.pcx"
+  mv "$tool_dir/botnames.dat" "$tool_dir/names.later"
+  start_program
+  click_at "$main_caption" "${id[SpeedButton8]}"
+  wait_until 10 "the selected models" "$(printf 'cyborg\nfemale\nmale\nogre\nété')" lines_of ListBox2
+  keys "$main_pattern" alt+r
+  expect_box "ERROR: Could not load Bot names list!"$'\r\r'"$(lowered_program_dir)\\botnames.dat does not exist"
+  mv "$tool_dir/names.later" "$tool_dir/botnames.dat"
+  probe settext "$main_caption" "${id[SpinEdit1]}" 400
+  keys "$main_pattern" alt+r
+  wait_for 60 "the list file" test -e "$list_file"
+  wait_run_end
+  local usable=("male/brick" "cyborg/Gear" "ogre/club" $'\xe9t\xe9/peau')
+  check_list "$list_file" 400 default_names usable
+  # Four usable models in 400 bots: one that never comes up is left out (chance: 10^-49).
+  [ "$seen_models" -eq 4 ] || fail "only $seen_models of the four usable models came up"
+  end_program
+}
+
+case_scaled_layout() {
+  # At 125, 150 and 200 %: every control where the table puts it times the scale, each caption
+  # within its control, the window's client area scaled. Wine gives every program the
+  # screen's scale whatever its manifest says, so the manifest is read too: per monitor
+  # (version 2), and aware of the system's scale where that is unknown.
+  LC_ALL=C grep -aq '<dpiAwareness>PerMonitorV2</dpiAwareness>' "$program" ||
+    fail "the manifest declares no per-monitor awareness"
+  LC_ALL=C grep -aq '<dpiAware>true</dpiAware>' "$program" ||
+    fail "the manifest declares no system awareness for older systems"
+  make_installation
+  local dpi
+  for dpi in 120 144 192; do
+    screen_dpi=$dpi
+    start_program
+    expect "the screen's pixels per inch" "$dpi" probe dpi
+    probe check-layout main >"$work/layout.log" || fail "at $dpi dpi the main window differs from its table:
+$(cat "$work/layout.log")"
+    probe check-layout progress >"$work/layout.log" || fail "at $dpi dpi the progress window differs from its table:
+$(cat "$work/layout.log")"
+    end_program
+    end_wine_session
+    stop "$xvfb_pid"
+    xvfb_pid=''
+  done
+}
+
 case_model_dir_removed() {
   make_installation
   printf 'the earlier list\r\n' >"$list_file"
@@ -495,7 +561,8 @@ case_arrows() {
   wait_until 10 "the selection after >>" "$all" lines_of ListBox2
   click_at "$main_caption" "${id[SpeedButton7]}"
   wait_until 10 "the selection after <<" "" lines_of ListBox2
-  click_row ListBox1 0
+  # Low in the first row, so that the tooltip below the pointer reaches down over ">".
+  click_at "$main_caption" "${id[ListBox1]}" 20 12
   wait_until 10 "the highlighted available model" 0 cursel ListBox1
   # The pointer rests on the first entry until its tooltip shows, which lies over ">"; the
   # click on ">" goes through the tooltip to the button.

@@ -368,7 +368,7 @@ TEST_F(CommandLineTest, HelpVersionAndUsageErrors) {
 
   result = Run({"--version"});
   EXPECT_EQ(result.status, kStatusDone);
-  EXPECT_EQ(result.out, "yarrowin 0.2.1\n");
+  EXPECT_EQ(result.out, "yarrowin " YARROWIN_PROJECT_VERSION "\n");
 
   result = Run({"--create", "--count", "lots"});
   EXPECT_EQ(result.status, kStatusUsage);

@@ -79,9 +79,9 @@ void CheckControl(QWidget& window) {
   QCOMPARE(control->isEnabledTo(&window), enabled);
   QCOMPARE(control->font().bold(), bold);
   const QFontInfo font(control->font());
-  QVERIFY2(
-      font.family() == QLatin1String("Arial") || font.family() == QLatin1String("Liberation Sans"),
-      qPrintable(font.family()));
+  // The font built into the program, whatever fonts the system has.
+  QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+  QCOMPARE(font.bold(), bold);
   QCOMPARE(font.pixelSize(), 11);
 }
 

@@ -19,6 +19,7 @@
 #include "tests/ui/win32/open_windows.h"
 #include "tools/demo/demo_installation.h"
 #include "tools/demo/pcx_image.h"
+#include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
 #include "ui/win32/Unit6.h"
@@ -227,6 +228,47 @@ TEST_F(Win32ModelTooltipTest, ReadOnTheFirstRestAndKeptAfterwards) {
   ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
   EXPECT_EQ(Narrow(Tip().Text()), "male: 2 skins (brute, scout)");
   EXPECT_EQ(Tip().PictureSize().cx, 64);
+}
+
+TEST_F(Win32ModelTooltipTest, DrawsItsTextInTheLayoutFont) {
+  // The form keeps the font it was given, as the tooltip and the controls draw in it.
+  const auto form_font = reinterpret_cast<HFONT>(::SendMessageW(form5->Handle(), WM_GETFONT, 0, 0));
+  EXPECT_EQ(form_font, form5->LayoutFont());
+
+  ASSERT_TRUE(RestOn(form5->ListBox1, "iconsonly"));
+  ASSERT_TRUE(Tip().Shown());
+  ASSERT_NE(Tip().Font(), nullptr);
+  LOGFONTW font{};
+  ASSERT_EQ(::GetObjectW(Tip().Font(), sizeof font, &font), static_cast<int>(sizeof font));
+  EXPECT_EQ(Narrow(font.lfFaceName), layout::kFontFace);
+  EXPECT_EQ(font.lfHeight, -layout::kFontPixels);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+
+  // The text is as wide and high as the layout font spells it, not the system font.
+  HDC dc = ::GetDC(Tip().Handle());
+  const HGDIOBJ old = ::SelectObject(dc, form5->LayoutFont());
+  SIZE want{};
+  ::GetTextExtentPoint32W(dc, Tip().Text().c_str(), static_cast<int>(Tip().Text().size()), &want);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(Tip().Handle(), dc);
+  EXPECT_EQ(Tip().TextSize().cx, want.cx);
+  EXPECT_EQ(Tip().TextSize().cy, want.cy);
+}
+
+TEST_F(Win32ModelTooltipTest, FollowsTheScaleOfTheScreenInWholePixels) {
+  // The main window moves to a screen of 150 %.
+  RECT suggested{0, 0, 900, 600};
+  ::SendMessageW(form5->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+  ASSERT_TRUE(RestOn(form5->ListBox1, "male"));
+  ASSERT_TRUE(Tip().Shown());
+  // The 32-pixel icon, twice enlarged at 100 %, in blocks of 3 x 3 pixels now.
+  EXPECT_EQ(Tip().PictureSize().cx, 96);
+  EXPECT_EQ(Tip().PictureSize().cy, 96);
+  EXPECT_EQ(Tip().PictureOrigin().y, 6);
+  LOGFONTW font{};
+  ASSERT_EQ(::GetObjectW(Tip().Font(), sizeof font, &font), static_cast<int>(sizeof font));
+  EXPECT_EQ(font.lfHeight, -::MulDiv(layout::kFontPixels, 144, 96));
 }
 
 }  // namespace

@@ -258,6 +258,56 @@ TEST_F(Win32ViewsTest, MainWindowIsBuiltFromItsLayoutTable) {
                                layout::IndexOf(layout::kMainWindow, "SpeedButton5")));
 }
 
+TEST_F(Win32ViewsTest, MainWindowIsBuiltAgainForAScreenOfAnotherScale) {
+  // The window moves to a screen of 150 %: the system says so, and where the window goes.
+  constexpr int kDpi = 144;
+  const auto scaled = [](int value) { return ::MulDiv(value, kDpi, 96); };
+  RECT suggested{10, 20, 10 + scaled(layout::kMainClientWidth),
+                 20 + scaled(layout::kMainClientHeight)};
+  HWND main = form5->Handle();
+  ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(kDpi, kDpi), reinterpret_cast<LPARAM>(&suggested));
+
+  EXPECT_EQ(form5->Dpi(), kDpi);
+  RECT client{};
+  ::GetClientRect(main, &client);
+  EXPECT_NEAR(client.right, scaled(layout::kMainClientWidth), 1);
+  EXPECT_NEAR(client.bottom, scaled(layout::kMainClientHeight), 1);
+  RECT frame{};
+  ::GetWindowRect(main, &frame);
+  EXPECT_EQ(frame.left, 10);
+  EXPECT_EQ(frame.top, 20);
+  for (std::size_t i = 0; i < layout::kMainWindow.size(); ++i) {
+    const layout::Control& control = layout::kMainWindow[i];
+    SCOPED_TRACE(std::string(control.name));
+    HWND found = FindById(main, layout::kMainWindowFirstId + static_cast<int>(i));
+    ASSERT_NE(found, nullptr);
+    const RECT rect = RectIn(found, ::GetParent(found));
+    EXPECT_NEAR(rect.left, scaled(control.left), 1);
+    EXPECT_NEAR(rect.top, scaled(control.top), 1);
+    EXPECT_NEAR(rect.bottom - rect.top, scaled(control.height), 1);
+    if (control.kind == layout::Kind::kLabel) {
+      EXPECT_GE(rect.right - rect.left, scaled(control.width) - 1);
+    } else {
+      EXPECT_NEAR(rect.right - rect.left, scaled(control.width), 1);
+    }
+    if (control.kind != layout::Kind::kProgressBar) {
+      EXPECT_EQ(FontOf(found).lfHeight, -scaled(layout::kFontPixels));
+    }
+    if (control.kind == layout::Kind::kListBox) {
+      EXPECT_EQ(::SendMessageW(found, LB_GETITEMHEIGHT, 0, 0), scaled(layout::kListItemHeight));
+    }
+  }
+  // The spin edit's buttons, and the model tooltip's font, at the new scale too.
+  RECT buttons{};
+  ::GetWindowRect(win32::SpinButtons(form5->SpinEdit1), &buttons);
+  EXPECT_EQ(buttons.right - buttons.left, scaled(15));
+  EXPECT_EQ(form5->ModelTip().Font(), form5->LayoutFont());
+
+  // And back on a screen of 100 %: the table's own values.
+  ::SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&suggested));
+  ExpectLayout(main, layout::kMainWindow, layout::kMainWindowFirstId, "main");
+}
+
 TEST_F(Win32ViewsTest, ProgressWindowIsBuiltFromItsLayoutTableAndStaysOnTop) {
   HWND progress = form6->Handle();
   EXPECT_EQ(Narrow(TextOf(progress)), text::kProgressWindowCaption);
@@ -338,6 +388,60 @@ TEST_F(Win32ViewsTest, SpeedButtonsNeverTakeTheKeyboard) {
   ::SendMessageW(form5->SpeedButton7, WM_LBUTTONDOWN, MK_LBUTTON, centre);
   ::SendMessageW(form5->SpeedButton7, WM_LBUTTONUP, 0, MAKELPARAM(rect.right + 20, 1));
   EXPECT_EQ(form5->Rules().SelectedModels().size(), 2u);
+}
+
+TEST_F(Win32ViewsTest, SpinEditLooksLikeTheOtherEdits) {
+  HWND spin = win32::SpinEditBox(form5->SpinEdit1);
+  HWND edit = form5->Edit1;
+  // Enabled, as the spin edit is: a disabled edit draws its border in another colour.
+  ::EnableWindow(edit, TRUE);
+  ::UpdateWindow(form5->Handle());
+  ::RedrawWindow(spin, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+  ::RedrawWindow(edit, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+
+  // The same border: as wide, and drawn in the same colours from the outside in.
+  struct Look {
+    RECT window;  // the window's rectangle on the screen
+    RECT client;  // its client area on the screen
+    RECT text;    // where the text goes, on the screen
+    DWORD margins;
+    COLORREF border[3];
+  };
+  const auto look_of = [](HWND window) {
+    Look look{};
+    ::GetWindowRect(window, &look.window);
+    ::GetClientRect(window, &look.client);
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&look.client), 2);
+    ::SendMessageW(window, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&look.text));
+    ::MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&look.text), 2);
+    look.margins = static_cast<DWORD>(::SendMessageW(window, EM_GETMARGINS, 0, 0));
+    HDC dc = ::GetWindowDC(window);
+    const int middle = (look.window.bottom - look.window.top) / 2;
+    for (int x = 0; x < 3; ++x) look.border[x] = ::GetPixel(dc, x, middle);
+    ::ReleaseDC(window, dc);
+    return look;
+  };
+  const Look got = look_of(spin);
+  const Look want = look_of(edit);
+  EXPECT_EQ(got.client.left - got.window.left, want.client.left - want.window.left);
+  EXPECT_EQ(got.client.top - got.window.top, want.client.top - want.window.top);
+  for (int x = 0; x < 3; ++x) EXPECT_EQ(got.border[x], want.border[x]) << "column " << x;
+  // The text the same way from the border: the same margin before the first digit, and
+  // centred in height as the other edits' (the spin edit is one pixel higher).
+  EXPECT_EQ(LOWORD(got.margins), LOWORD(want.margins));
+  EXPECT_EQ(got.text.left - got.window.left, want.text.left - want.window.left);
+  const int got_top = got.text.top - got.window.top;
+  const int want_top = want.text.top - want.window.top;
+  EXPECT_LE(std::abs(got_top - want_top), 1) << got_top << " against " << want_top;
+
+  // The buttons lie inside the border, and the text stops before them.
+  RECT buttons{};
+  ::GetWindowRect(win32::SpinButtons(form5->SpinEdit1), &buttons);
+  EXPECT_GE(buttons.left, got.client.left);
+  EXPECT_EQ(buttons.right, got.client.right);
+  EXPECT_EQ(buttons.top, got.client.top);
+  EXPECT_EQ(buttons.bottom, got.client.bottom);
+  EXPECT_LE(got.text.right, buttons.left);
 }
 
 TEST_F(Win32ViewsTest, SpinEditStepsByTenAndKeepsAnyTypedText) {
