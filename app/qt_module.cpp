@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 #include <cstdlib>
 #include <cstring>
@@ -46,6 +47,7 @@ int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/yarrowin.ico")));
   // Every box and prompt takes the windows' own font too.
   QApplication::setFont(yarrowin::ui::WindowFont());
 

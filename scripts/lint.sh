@@ -21,9 +21,10 @@ fi
 cmake --preset lint >/dev/null
 db=build/lint/compile_commands.json
 
-# Sources that Qt generates at build time (moc, uic) must exist before the checks read the
-# files that include them.
-mapfile -t generated < <(ninja -C build/lint -t targets all | sed -n 's/^\([^:]*_autogen\): .*/\1/p')
+# Sources that Qt generates at build time (moc, uic, the resources compiled in by rcc) must
+# exist before the checks read them and the files that include them.
+mapfile -t generated < <(ninja -C build/lint -t targets all |
+  sed -n -e 's/^\([^:]*_autogen\): .*/\1/p' -e 's/^\([^:]*\.rcc\/qrc_[^:]*\.cpp\): .*/\1/p')
 if [ ${#generated[@]} -gt 0 ]; then
   cmake --build --preset lint -j6 --target "${generated[@]}" >/dev/null
 fi

@@ -49,10 +49,10 @@ prefix_map="-ffile-prefix-map=$root/="
 # lines stay (those of Linux, of the archives or of the Debian package) and the Qt
 # module's name.
 readme() {
-  local keep=(-e '/@LINUX@/d' -e '/@DEB@/d' -e 's/@ARCHIVE@//')
+  local keep=(-e '/@LINUX@/d' -e '/@DEB@/d' -e 's/@ARCHIVE@//' -e 's/@WIN@//')
   case "${3:-}" in
-    linux) keep=(-e 's/@LINUX@//' -e '/@DEB@/d' -e 's/@ARCHIVE@//') ;;
-    deb) keep=(-e 's/@LINUX@//' -e 's/@DEB@//' -e '/@ARCHIVE@/d') ;;
+    linux) keep=(-e 's/@LINUX@//' -e '/@DEB@/d' -e 's/@ARCHIVE@//' -e '/@WIN@/d') ;;
+    deb) keep=(-e 's/@LINUX@//' -e 's/@DEB@//' -e '/@ARCHIVE@/d' -e '/@WIN@/d') ;;
   esac
   sed -e "s/@VERSION@/$version/" -e "s|@SEP@|$2|g" -e "s/@PROGRAM@/$(printf '%-12s' "$1")/" \
     -e "s/@MODULE_NAME@/${4:-}/" "${keep[@]}" dist/README.txt

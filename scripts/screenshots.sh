@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of both windows under a virtual X server:
 #
-#   scripts/screenshots.sh          writes docs/main-window.png, docs/model-tooltip.png and
-#                                   docs/progress-window.png
+#   scripts/screenshots.sh          writes docs/main-window.png, docs/model-tooltip.png,
+#                                   docs/progress-window.png and docs/run.png (the main
+#                                   window under the progress window during a run)
 #   scripts/screenshots.sh windows  writes docs/win32-main-window.png,
 #                                   docs/win32-model-tooltip.png and
 #                                   docs/win32-progress-window.png (yarrowin.exe under wine)
@@ -188,6 +189,11 @@ wait_for 30 "the progress window" visible '^Bot Creation$'
 progress=$(find_visible '^Bot Creation$')
 sleep 1
 capture "$progress" docs/progress-window.png
+# The main window during the run, as it looks under the progress window: input is turned
+# away, but nothing is greyed.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage \
+  -define png:exclude-chunks=date,time png:docs/run.png
 
 # Cancel, then close the program.
 wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
@@ -199,4 +205,4 @@ exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 30 "the program to exit" exited
 app_pid=''
 
-identify docs/main-window.png docs/model-tooltip.png docs/progress-window.png
+identify docs/main-window.png docs/model-tooltip.png docs/progress-window.png docs/run.png

@@ -1,7 +1,7 @@
 // Prints what the accessibility bus knows of every window of the programs on it, one line per
 // object, so that a test can read the texts a window shows the user:
 //
-//   <window caption> TAB <role> TAB <enabled|disabled> TAB <name>
+//   <window caption> TAB <role> TAB <enabled|disabled> TAB <name> TAB <focused|->
 //
 // The window caption is that of the top-level object the line belongs to. CR, LF, TAB and
 // backslash in names are written as \r, \n, \t and \\, so every object stays on one line.
@@ -49,6 +49,8 @@ namespace {
 constexpr auto kAccessible = "org.a11y.atspi.Accessible";
 // The bit of the enabled state in the state set the bus reports.
 constexpr unsigned kStateEnabled = 8;
+// The bit of the state that says the object has the keyboard.
+constexpr unsigned kStateFocused = 12;
 // Deeper than any window of the program; stops a cycle in a broken tree.
 constexpr int kMaxDepth = 32;
 
@@ -87,13 +89,15 @@ class Walker {
     const QString role_name = role.isValid() ? role.value() : QStringLiteral("?");
     const bool enabled = states.isValid() && !states.value().isEmpty() &&
                          (states.value().first() & (1u << kStateEnabled)) != 0;
+    const bool focused = states.isValid() && !states.value().isEmpty() &&
+                         (states.value().first() & (1u << kStateFocused)) != 0;
 
     // Depth 0 is the application, depth 1 its windows.
     const QString owner = depth == 1 ? text : window;
     if (depth > 0) {
-      std::printf("%s\t%s\t%s\t%s\n", Escaped(owner).toUtf8().constData(),
+      std::printf("%s\t%s\t%s\t%s\t%s\n", Escaped(owner).toUtf8().constData(),
                   role_name.toUtf8().constData(), enabled ? "enabled" : "disabled",
-                  Escaped(text).toUtf8().constData());
+                  Escaped(text).toUtf8().constData(), focused ? "focused" : "-");
     }
     const QDBusReply<QList<ObjectRef>> children = object.call(QStringLiteral("GetChildren"));
     if (!children.isValid()) return;

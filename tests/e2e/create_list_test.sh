@@ -85,6 +85,10 @@ main=$(find_visible '^Yarrowin v0\.2\.1')
 caption=$(xdotool getwindowname "$main")
 [ "$caption" = "$main_caption" ] || fail "main window caption is '$caption', not '$main_caption'"
 
+# The window shows the program's icon (the largest of the icon file is 48 by 48).
+shows_icon() { xprop -id "$main" _NET_WM_ICON 2>/dev/null | grep -q 'Icon (48 x 48)'; }
+wait_for 10 "the main window to show the program's icon" shows_icon
+
 [ ! -e "$list_file" ] || fail "a list file exists before Create List"
 
 # No window manager runs, so the test gives the main window the keyboard itself.

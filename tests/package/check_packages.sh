@@ -77,6 +77,7 @@ for text in botnames.dat README.txt LICENSE.txt; do check_line_ends "$game/yarro
 cmp -s <(tr -d '\r' <"$game/yarrowin/botnames.dat") dist/botnames.dat ||
   fail "the zip's botnames.dat is not the starter file"
 grep -q 'keep a copy' "$game/yarrowin/README.txt" || fail "README.txt has no warning before unpacking"
+grep -q 'yarrowin.com' "$game/yarrowin/README.txt" || fail "README.txt of the zip does not name yarrowin.com"
 if grep -q '@' "$game/yarrowin/README.txt"; then fail "README.txt keeps a mark of package.sh"; fi
 
 case_name='zip under wine'
@@ -102,6 +103,7 @@ make_game "$game"
 tar xzf "$tgz" -C "$game/yarrowin"
 for text in botnames.dat README.txt LICENSE.txt; do check_line_ends "$game/yarrowin/$text" lf; done
 grep -q "libqt6widgets6" "$game/yarrowin/README.txt" || fail "README.txt does not name Qt's package"
+if grep -q 'yarrowin.com' "$game/yarrowin/README.txt"; then fail "the Linux README.txt names yarrowin.com"; fi
 grep -q "Lesser General Public License" "$game/yarrowin/README.txt" ||
   fail "README.txt does not say under which licence Qt is used"
 grep -q "SIL OPEN FONT LICENSE" "$game/yarrowin/FONTS-LICENSE.txt" ||

@@ -43,7 +43,7 @@ enum class Kind {
   kGroupBox,     ///< a group box with a bold caption
   kLabel,        ///< a one-line label, sized to at least its text
   kSpinEdit,     ///< an edit with spin buttons
-  kSpeedButton,  ///< a flat push button that never takes the keyboard focus
+  kSpeedButton,  ///< a flat push button; the keyboard reaches it by Tab, never by a click
   kListBox,      ///< a single-selection list box of item height 14
   kEdit,         ///< a one-line edit box
   kProgressBar,  ///< a progress bar
@@ -68,6 +68,9 @@ struct Control {
   int border_width = 0;   ///< space between the bevel and what the panel holds
   bool bold = false;      ///< the caption is drawn in the bold window font
   bool disabled = false;  ///< shown, but the user cannot change it
+  /// The control whose text a sighted user reads beside this one, and so its name for
+  /// assistive technology; empty for a control that names itself.
+  std::string_view label = {};
 };
 
 /// The window font: Arial, 11 pixels high (8 points at 96 pixels per inch).
@@ -92,8 +95,20 @@ inline constexpr std::array<Control, 33> kMainWindow = {{
     {"Panel1", kPanel, "", 0, 0, 561, 353, {}, {}, kLoweredOuterRaisedInner},
     {"GroupBox1", kGroupBox, "Panel1", 8, 8, 265, 97, "General", {}, kNone, 0, true},
     {"Label1", kLabel, "GroupBox1", 16, 24, 163, 14, "Number of Random Bots to create"},
-    {"SpinEdit1", kSpinEdit, "GroupBox1", 192, 20, 57, 23,
-     detail::DecimalText<kDefaultBotCount>::kText},
+    {"SpinEdit1",
+     kSpinEdit,
+     "GroupBox1",
+     192,
+     20,
+     57,
+     23,
+     detail::DecimalText<kDefaultBotCount>::kText,
+     {},
+     kNone,
+     0,
+     false,
+     false,
+     "Label1"},
     {"Panel2", kPlate, "GroupBox1", 16, 56, 73, 25, "Filename", {}, kLoweredOuterRaisedInner},
     {"Panel3", kPlate, "GroupBox1", 96, 56, 121, 25, kDefaultListFileName, {}, kLowered},
     {"SpeedButton1", kSpeedButton, "GroupBox1", 224, 56, 25, 25, "...",
@@ -102,9 +117,9 @@ inline constexpr std::array<Control, 33> kMainWindow = {{
     {"Label3", kLabel, "GroupBox2", 16, 24, 81, 14, "Available Models"},
     {"Label4", kLabel, "GroupBox2", 152, 24, 72, 14, "Use these only"},
     {"Panel7", kPanel, "GroupBox2", 16, 40, 97, 145, {}, {}, kLowered, 2},
-    {"ListBox1", kListBox, "Panel7", 3, 3, 91, 139},
+    {"ListBox1", kListBox, "Panel7", 3, 3, 91, 139, {}, {}, kNone, 0, false, false, "Label3"},
     {"Panel8", kPanel, "GroupBox2", 152, 40, 97, 145, {}, {}, kLowered, 2},
-    {"ListBox2", kListBox, "Panel8", 3, 3, 91, 139},
+    {"ListBox2", kListBox, "Panel8", 3, 3, 91, 139, {}, {}, kNone, 0, false, false, "Label4"},
     {"SpeedButton8", kSpeedButton, "GroupBox2", 120, 48, 25, 25, ">>", "Add all", kNone, 0, true},
     {"SpeedButton3", kSpeedButton, "GroupBox2", 120, 80, 25, 25, ">", "Add Selected", kNone, 0,
      true},
@@ -119,12 +134,38 @@ inline constexpr std::array<Control, 33> kMainWindow = {{
     {"SpeedButton2", kSpeedButton, "GroupBox4", 224, 56, 25, 25, "...", "Select new names file"},
     {"GroupBox5", kGroupBox, "Panel1", 288, 112, 265, 201, "Misc.", {}, kNone, 0, true},
     {"Panel9", kPlate, "GroupBox5", 16, 24, 73, 25, "DLL", {}, kLowered},
-    {"Edit2", kEdit, "GroupBox5", 96, 24, 153, 22, kDefaultDll, {}, kNone, 0, false, true},
+    {"Edit2",
+     kEdit,
+     "GroupBox5",
+     96,
+     24,
+     153,
+     22,
+     kDefaultDll,
+     {},
+     kNone,
+     0,
+     false,
+     true,
+     "Panel9"},
     {"Panel6", kPlate, "GroupBox5", 16, 56, 73, 25, "Source", {}, kLowered},
-    {"Edit1", kEdit, "GroupBox5", 96, 56, 153, 22, kDefaultSource, {}, kNone, 0, false, true},
+    {"Edit1",
+     kEdit,
+     "GroupBox5",
+     96,
+     56,
+     153,
+     22,
+     kDefaultSource,
+     {},
+     kNone,
+     0,
+     false,
+     true,
+     "Panel6"},
     {"Panel10", kPlate, "GroupBox5", 16, 88, 73, 25, "Profiles", {}, kLowered},
     {"Panel11", kPanel, "GroupBox5", 96, 88, 153, 97, {}, {}, kLowered, 2},
-    {"ListBox4", kListBox, "Panel11", 3, 3, 147, 91, {}, {}, kNone, 0, false, true},
+    {"ListBox4", kListBox, "Panel11", 3, 3, 147, 91, {}, {}, kNone, 0, false, true, "Panel10"},
     {"SpeedButton6", kSpeedButton, "Panel1", 384, 320, 73, 25, "&Close"},
     {"SpeedButton5", kSpeedButton, "Panel1", 464, 320, 89, 25, "C&reate List"},
 }};
@@ -133,11 +174,32 @@ inline constexpr std::array<Control, 33> kMainWindow = {{
 inline constexpr std::array<Control, 6> kProgressWindow = {{
     {"Panel1", kPanel, "", 0, 0, 338, 94, {}, {}, kLoweredOuterRaisedInner},
     {"GroupBox1", kGroupBox, "Panel1", 8, 8, 321, 77, "Progress", {}, kNone, 0, true},
-    {"ProgressBar1", kProgressBar, "GroupBox1", 8, 20, 305, 17},
+    {"ProgressBar1",
+     kProgressBar,
+     "GroupBox1",
+     8,
+     20,
+     305,
+     17,
+     {},
+     {},
+     kNone,
+     0,
+     false,
+     false,
+     "GroupBox1"},
     {"Label1", kLabel, "GroupBox1", 8, 44, 62, 14, "Creating Bot:"},
     {"Label2", kLabel, "GroupBox1", 72, 44, 28, 14, "0 of 0"},
     {"SpeedButton1", kSpeedButton, "GroupBox1", 224, 44, 89, 25, "&Cancel"},
 }};
+
+/// The main window's controls that Tab visits, in reading order: the count and its "...", the
+/// names file's "...", the available list, the four arrow buttons, the chosen list, Close and
+/// Create List. Shift+Tab goes the other way; a disabled control is passed over.
+inline constexpr std::array<std::string_view, 11> kMainTabOrder = {
+    "SpinEdit1",    "SpeedButton1", "SpeedButton2", "ListBox1",     "SpeedButton8", "SpeedButton3",
+    "SpeedButton4", "SpeedButton7", "ListBox2",     "SpeedButton6", "SpeedButton5",
+};
 
 /// The first control id of the main window's controls: a control's id is this plus its index
 /// in kMainWindow, so a front-end and the tools that drive it agree without a table of ids.

@@ -110,6 +110,29 @@ void MainWindowRules::RemoveHighlightedModel(int highlighted_row) {
   });
 }
 
+void MainWindowRules::MoveModel(ModelList list, int row) {
+  if (list == ModelList::kAvailable) {
+    AddHighlightedModel(row);
+  } else {
+    RemoveHighlightedModel(row);
+  }
+}
+
+bool MainWindowRules::ModelListKey(ModelList list, ListKey key, int highlighted_row) {
+  switch (key) {
+    case ListKey::kEnter:
+      MoveModel(list, highlighted_row);
+      return true;
+    case ListKey::kDelete:
+      if (list != ModelList::kSelected) return false;
+      RemoveHighlightedModel(highlighted_row);
+      return true;
+    case ListKey::kOther:
+      break;
+  }
+  return false;
+}
+
 void MainWindowRules::RemoveAllModels() {
   Handle([this] {
     selected_models_.clear();

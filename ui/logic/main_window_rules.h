@@ -18,6 +18,19 @@ namespace yarrowin::ui {
 /// Whether a file (not a directory) exists at a path; the program's is platform::FileExists.
 using FileProbe = std::function<bool(const std::string& path)>;
 
+/// One of the two model lists of the main window.
+enum class ModelList {
+  kAvailable,  ///< ListBox1, "Available Models"
+  kSelected,   ///< ListBox2, "Use these only"
+};
+
+/// A key that does something in a model list.
+enum class ListKey {
+  kEnter,   ///< Enter or Return
+  kDelete,  ///< Delete
+  kOther,   ///< any other key: the list's own (moving the highlight, typing to find)
+};
+
 /// The rules of the main window, toolkit-free: start-up, the model lists, the two file-name
 /// prompts, Create List and Close. A front-end's handler (named after its control, as
 /// SpeedButton5Click) reads its controls, calls the rule named after what it does here
@@ -45,6 +58,14 @@ class MainWindowRules {
   void AddHighlightedModel(int highlighted_row);
   /// SpeedButton4Click, "<": deletes the selected model at `highlighted_row` (-1 for none).
   void RemoveHighlightedModel(int highlighted_row);
+  /// Enter or a double-click on the entry at `row` of `list` (-1 for none): moves it to the
+  /// other list as ">" (AddHighlightedModel) and "<" (RemoveHighlightedModel) do, and the
+  /// highlight afterwards is theirs.
+  void MoveModel(ModelList list, int row);
+  /// `key` pressed in `list` while `highlighted_row` is highlighted (-1 for none): Enter moves
+  /// the entry (MoveModel), Delete in the selected list removes it. Whether the key was the
+  /// list's to act on; any other key is left to the list.
+  bool ModelListKey(ModelList list, ListKey key, int highlighted_row);
   /// SpeedButton7Click, "<<": empties the selection.
   void RemoveAllModels();
   /// SpeedButton1Click, "..." of "General": asks for the list file name and warns when the file

@@ -1,5 +1,7 @@
 #include "ui/qt/Unit5.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +17,7 @@
 #include <QShowEvent>
 #include <QStyledItemDelegate>
 
+#include "ui/logic/accessible_name.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
 #include "ui/qt/dialogs.h"
@@ -42,6 +46,26 @@ Bevel ToBevel(layout::Bevel bevel) {
   return bevel == layout::Bevel::kLowered ? Bevel::kLowered : Bevel::kLoweredOuterRaisedInner;
 }
 
+// The main window as assistive technology sees it: unavailable while a run turns its input
+// away, although it keeps its look.
+class MainWindowAccessible final : public QAccessibleWidget {
+ public:
+  explicit MainWindowAccessible(TForm5& form) : QAccessibleWidget(&form), form_(form) {}
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    if (!form_.MainEnabled()) state.disabled = true;
+    return state;
+  }
+
+ private:
+  TForm5& form_;
+};
+
+QAccessibleInterface* MainWindowAccessibleFactory(const QString& /*class_name*/, QObject* object) {
+  auto* form = qobject_cast<TForm5*>(object);
+  return form != nullptr ? new MainWindowAccessible(*form) : nullptr;
+}
+
 // List box rows of a fixed height, as the window's list boxes have.
 class FixedItemHeight final : public QStyledItemDelegate {
  public:
@@ -52,6 +76,12 @@ class FixedItemHeight final : public QStyledItemDelegate {
     return size;
   }
 };
+
+// What assistive technology announces for a control the user works: the words beside it, or
+// its caption or hint (the frames and plates are named by their own text).
+void NameForAssistiveTechnology(QWidget& widget, const layout::Control& c) {
+  widget.setAccessibleName(ToQt(AccessibleName(layout::kMainWindow, c)));
+}
 
 template <typename Widget>
 Widget* Named(Widget* widget, const layout::Control& c) {
@@ -87,9 +117,10 @@ QPushButton* MakeButton(std::string_view name, QWidget* parent) {
   auto* button = Named(new QPushButton(ToQt(c.text), parent), c);
   // The arrow buttons keep the group box's bold font.
   button->setFont(c.bold ? BoldWindowFont() : WindowFont());
-  // Speed buttons never take the keyboard focus.
-  button->setFocusPolicy(Qt::NoFocus);
+  // Tab reaches the button; a click leaves the keyboard where the user had it.
+  button->setFocusPolicy(Qt::TabFocus);
   button->setAutoDefault(false);
+  NameForAssistiveTechnology(*button, c);
   return button;
 }
 
@@ -108,6 +139,7 @@ QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::st
   list->setUniformItemSizes(true);
   list->setItemDelegate(new FixedItemHeight(list));
   if (c.disabled) list->setEnabled(false);
+  NameForAssistiveTechnology(*list, c);
   return list;
 }
 
@@ -116,6 +148,7 @@ QGroupBox* MakeGroupBox(std::string_view name, QWidget* parent) {
   auto* box = Named(new QGroupBox(ToQt(c.text), parent), c);
   // The caption is bold; every child sets the regular font again.
   box->setFont(BoldWindowFont());
+  DrawAsEtchedGroupBox(*box);
   return box;
 }
 
@@ -123,6 +156,7 @@ QLineEdit* MakeEdit(std::string_view name, QWidget* parent) {
   const layout::Control& c = LayoutOf(name);
   auto* edit = Named(new QLineEdit(ToQt(c.text), parent), c);
   edit->setFont(WindowFont());
+  NameForAssistiveTechnology(*edit, c);
   return edit;
 }
 
@@ -151,6 +185,11 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
       dialogs_(&QtDialogs()),
       rules_(std::move(program_path), *this, progress, reader) {
   setObjectName(QStringLiteral("Form5"));
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(MainWindowAccessibleFactory);
+    return true;
+  }();
+  (void)accessible_installed;
   setWindowTitle(ToQt(text::kMainWindowCaption));
   setFont(WindowFont());
   setFixedSize(layout::kMainClientWidth, layout::kMainClientHeight);
@@ -168,6 +207,7 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   // A minimum and maximum of 0: no bounds.
   SpinEdit1->SetBounds(0, 0);
   SpinEdit1->SetValue(ReadInteger(spin.text));
+  NameForAssistiveTechnology(*SpinEdit1, spin);
   Panel2 = MakePlate("Panel2", GroupBox1);
   Panel3 = MakePlate("Panel3", GroupBox1);
   SpeedButton1 = MakeButton("SpeedButton1", GroupBox1);
@@ -212,6 +252,22 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   on_click(SpeedButton6, &TForm5::SpeedButton6Click);
   on_click(SpeedButton5, &TForm5::SpeedButton5Click);
 
+  // Tab and Shift+Tab visit the controls in reading order.
+  for (std::size_t i = 1; i < layout::kMainTabOrder.size(); ++i) {
+    setTabOrder(findChild<QWidget*>(ToQt(layout::kMainTabOrder[i - 1])),
+                findChild<QWidget*>(ToQt(layout::kMainTabOrder[i])));
+  }
+  // Enter presses a focused button, as Space does.
+  for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+  // Enter, Delete and a double-click move the models between the lists.
+  for (QListWidget* list : {ListBox1, ListBox2}) {
+    list->installEventFilter(this);
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem* item) {
+      rules_.MoveModel(list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected,
+                       list->row(item));
+    });
+  }
+
   // The model lists show a tooltip of their own; the pointer's moves are followed so that it
   // goes when the pointer moves off its entry.
   model_tip_ = new ModelTooltip(this);
@@ -239,7 +295,66 @@ void TForm5::closeEvent(QCloseEvent* event) {
   }
 }
 
+namespace {
+
+// What the user does to a window: while a run is under way the main window turns it away.
+bool IsUserInput(const QEvent& event) {
+  switch (event.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::ToolTip:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+      return true;
+    default:
+      return false;
+  }
+}
+
+ListKey ListKeyOf(const QKeyEvent& key) {
+  if (key.modifiers() & ~Qt::KeypadModifier) return ListKey::kOther;
+  switch (key.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return ListKey::kEnter;
+    case Qt::Key_Delete:
+      return ListKey::kDelete;
+    default:
+      return ListKey::kOther;
+  }
+}
+
+}  // namespace
+
 bool TForm5::eventFilter(QObject* watched, QEvent* event) {
+  if (blocked_ && IsUserInput(*event)) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && (widget == this || isAncestorOf(widget))) return true;
+  }
+  if (event->type() == QEvent::KeyPress) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    if (watched == ListBox1 || watched == ListBox2) {
+      auto* list = static_cast<QListWidget*>(watched);
+      return rules_.ModelListKey(list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected,
+                                 ListKeyOf(key), HighlightedRow(*list));
+    }
+    if (auto* button = qobject_cast<QPushButton*>(watched);
+        button != nullptr && ListKeyOf(key) == ListKey::kEnter) {
+      button->animateClick();
+      return true;
+    }
+  }
   if (event->type() == QEvent::ToolTip) {
     for (QListWidget* list : {ListBox1, ListBox2}) {
       if (watched != list->viewport()) continue;
@@ -319,8 +434,25 @@ std::optional<std::string> TForm5::InputBox(std::string_view caption, std::strin
   return ToBytes(*entered);
 }
 
-bool TForm5::MainEnabled() const { return isEnabled(); }
-void TForm5::EnableMain(bool enabled) { setEnabled(enabled); }
+bool TForm5::MainEnabled() const { return isEnabled() && !blocked_; }
+
+void TForm5::EnableMain(bool enabled) {
+  if (blocked_ == !enabled) return;
+  blocked_ = !enabled;
+  // Every event passes the application on its way to a control, accelerators included.
+  if (blocked_) {
+    qApp->installEventFilter(this);
+  } else {
+    qApp->removeEventFilter(this);
+  }
+  // Assistive technology hears that the window became unavailable, or available again.
+  if (QAccessible::isActive()) {
+    QAccessible::State changed;
+    changed.disabled = true;
+    QAccessibleStateChangeEvent change(this, changed);
+    QAccessible::updateAccessibility(&change);
+  }
+}
 
 void TForm5::RaiseMain() {
   raise();

@@ -101,6 +101,9 @@ class TForm5 : public QWidget, public MainView {
   void ShowErrorBox(const std::string& text) override;
   std::optional<std::string> InputBox(std::string_view caption, std::string_view prompt,
                                       const std::string& default_text) override;
+  /// Whether the window takes the user's input: not while a run is under way, when it keeps
+  /// its look (a disabled window would flash grey for every short run) but turns every click,
+  /// key and accelerator away.
   bool MainEnabled() const override;
   void EnableMain(bool enabled) override;
   void RaiseMain() override;
@@ -135,6 +138,7 @@ class TForm5 : public QWidget, public MainView {
   Dialogs* dialogs_;
   MainWindowRules rules_;
   bool busy_ = false;
+  bool blocked_ = false;  // input to the window is turned away while a run is under way
 };
 
 }  // namespace yarrowin::ui

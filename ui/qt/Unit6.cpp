@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 
+#include "ui/logic/accessible_name.h"
 #include "ui/logic/layout.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/texts.h"
@@ -54,6 +55,7 @@ TForm6::TForm6(QWidget* parent)
   GroupBox1 = new QGroupBox(Text("GroupBox1"), Panel1);
   Place(*GroupBox1, "GroupBox1");
   GroupBox1->setFont(BoldWindowFont());
+  DrawAsEtchedGroupBox(*GroupBox1);
 
   ProgressBar1 = new QProgressBar(GroupBox1);
   Place(*ProgressBar1, "ProgressBar1");
@@ -61,6 +63,9 @@ TForm6::TForm6(QWidget* parent)
   ProgressBar1->setTextVisible(false);
   ProgressBar1->setRange(0, 100);
   ProgressBar1->setValue(0);
+  // Read out by the caption of its group, "Progress".
+  ProgressBar1->setAccessibleName(
+      QString::fromUtf8(AccessibleName(layout::kProgressWindow, LayoutOf("ProgressBar1"))));
 
   Label1 = new QLabel(Text("Label1"), GroupBox1);
   Place(*Label1, "Label1");

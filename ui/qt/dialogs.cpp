@@ -1,5 +1,6 @@
 #include "ui/qt/dialogs.h"
 
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -27,6 +28,8 @@ MessageBox::MessageBox(QMessageBox::Icon icon, const QString& text, QWidget* par
   button(QMessageBox::Ok)->setIcon(QIcon());
   setDefaultButton(QMessageBox::Ok);
   setEscapeButton(QMessageBox::Ok);
+  // Its button centred below the text, as the windows' boxes have it.
+  if (auto* buttons = findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
 }
 
 void MessageBox::showEvent(QShowEvent* event) {
@@ -51,6 +54,9 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
   Edit->setText(default_text);
   Edit->selectAll();
   Edit->setMinimumWidth(240);
+  // Read out by the prompt above it.
+  Prompt->setBuddy(Edit);
+  Edit->setAccessibleName(prompt);
   OkButton = new QPushButton(tr("OK"), this);
   OkButton->setObjectName(QStringLiteral("OkButton"));
   OkButton->setDefault(true);
@@ -59,10 +65,12 @@ InputBox::InputBox(const QString& caption, const QString& prompt, const QString&
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
+  // The buttons centred below the edit field.
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(OkButton);
   buttons->addWidget(CancelButton);
+  buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(Prompt);
   layout->addWidget(Edit);

@@ -1,7 +1,10 @@
 #include "ui/qt/spin_edit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyleOptionSpinBox>
+#include <QStylePainter>
 
 namespace yarrowin::ui {
 
@@ -40,6 +43,27 @@ QAbstractSpinBox::StepEnabled TSpinEdit::stepEnabled() const {
   if (CanStepUp(text, bounds_)) enabled |= StepUpEnabled;
   if (CanStepDown(text, bounds_)) enabled |= StepDownEnabled;
   return enabled;
+}
+
+void TSpinEdit::focusInEvent(QFocusEvent* event) {
+  QAbstractSpinBox::focusInEvent(event);
+  // A click puts the caret where it points; the window's start, Tab and Shift+Tab select the
+  // count, so that a typed one replaces it.
+  if (event->reason() != Qt::MouseFocusReason && event->reason() != Qt::PopupFocusReason) {
+    lineEdit()->selectAll();
+  }
+}
+
+void TSpinEdit::paintEvent(QPaintEvent* /*event*/) {
+  QStyleOptionSpinBox option;
+  initStyleOption(&option);
+  // Fusion keeps a pixel free above and below its spin box frame; the design's frame is the
+  // control's whole 23 pixels, so the frame is drawn a pixel further out on both sides.
+  if (style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0) {
+    option.rect.adjust(0, -1, 0, 1);
+  }
+  QStylePainter painter(this);
+  painter.drawComplexControl(QStyle::CC_SpinBox, option);
 }
 
 void TSpinEdit::keyPressEvent(QKeyEvent* event) {

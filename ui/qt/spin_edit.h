@@ -10,7 +10,8 @@ namespace yarrowin::ui {
 
 /// A spin edit in which any text may be typed and whose value is what the text reads as.
 /// The buttons and the Up and Down keys step by the increment; a minimum and maximum that are
-/// both 0 mean no bounds, and stepping then stops at the ends of the 32-bit range.
+/// both 0 mean no bounds, and stepping then stops at the ends of the 32-bit range. Given the
+/// keyboard (other than by a click) it selects its whole text, so typing replaces it.
 class TSpinEdit : public QAbstractSpinBox {
   Q_OBJECT
  public:
@@ -39,6 +40,8 @@ class TSpinEdit : public QAbstractSpinBox {
  protected:
   StepEnabled stepEnabled() const override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   std::int32_t increment_ = 1;

@@ -1,8 +1,13 @@
 #include "ui/qt/window_style.h"
 
+#include <qdrawutil.h>
+#include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
@@ -55,6 +60,45 @@ void SetBevel(QFrame& frame, Bevel bevel) {
   }
   frame.setLineWidth(1);
   frame.setMidLineWidth(0);
+}
+
+namespace {
+
+// The caption's left edge within the box.
+constexpr int kCaptionLeft = 8;
+
+// Paints the group boxes it watches in place of the style, which would put the caption
+// above a frame that starts well below it.
+class EtchedGroupBoxPainter final : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    auto* box = qobject_cast<QGroupBox*>(watched);
+    if (box == nullptr || event->type() != QEvent::Paint) return false;
+    QPainter painter(box);
+    const QFontMetrics metrics(box->font());
+    const QRect frame = box->rect().adjusted(0, metrics.height() / 2, 0, 0);
+    // Lowered outside, raised inside: the etched edge of the plates.
+    qDrawShadeRect(&painter, frame, box->palette(), true, 1, 0);
+    const QString caption = box->title();
+    if (!caption.isEmpty()) {
+      const QRect text(kCaptionLeft, 0, metrics.horizontalAdvance(caption), metrics.height());
+      // The caption stands on the window colour, cutting the frame's top line.
+      painter.fillRect(text, box->palette().window());
+      painter.setPen(box->palette().color(box->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                          QPalette::WindowText));
+      painter.setFont(box->font());
+      painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, caption);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+void DrawAsEtchedGroupBox(QGroupBox& box) {
+  box.installEventFilter(new EtchedGroupBoxPainter(&box));
 }
 
 void FitLabelWidth(QLabel& label) {

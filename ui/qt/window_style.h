@@ -3,6 +3,7 @@
 #include <QFont>
 
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QWidget;
 
@@ -22,6 +23,10 @@ enum class Bevel {
 
 /// Draws `frame`'s edge as `bevel`.
 void SetBevel(QFrame& frame, Bevel bevel);
+
+/// Draws `box` as the design's group box: an etched frame whose top line runs half the
+/// caption's height below the box's top, cut by the caption at x 8, on the window colour.
+void DrawAsEtchedGroupBox(QGroupBox& box);
 
 /// Widens `label` to its text where the text needs more than the label's width, as a label
 /// sized to its text is; the position and height stay.

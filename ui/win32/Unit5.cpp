@@ -1,6 +1,7 @@
 #include "ui/win32/Unit5.h"
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "generator/install_paths.h"
@@ -46,6 +47,18 @@ int HighlightedRow(HWND list) {
 
 std::wstring Wide(std::string_view text) { return platform::Widen(text); }
 
+// The row of `list` under the pointer where the current message came from, or -1 when the
+// pointer is on no entry.
+int EntryUnderPointer(HWND list) {
+  const DWORD at = ::GetMessagePos();
+  POINT point{static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))};
+  ::ScreenToClient(list, &point);
+  const LRESULT hit = ::SendMessageW(list, LB_ITEMFROMPOINT, 0, MAKELPARAM(point.x, point.y));
+  // The high word is set when the point lies outside every entry.
+  if (HIWORD(hit) != 0) return -1;
+  return static_cast<int>(LOWORD(hit));
+}
+
 std::string ItemText(HWND list, int row) {
   const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
   if (length == LB_ERR) return {};
@@ -66,7 +79,7 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
 void TForm5::Create(HWND owner) {
   owner_ = owner;
   CreateForm(owner, text::kMainWindowCaption, layout::kMainClientWidth, layout::kMainClientHeight,
-             0, layout::kMainWindow, layout::kMainWindowFirstId);
+             0, layout::kMainWindow, layout::kMainWindowFirstId, layout::kMainTabOrder);
   Panel1 = ControlNamed("Panel1");
   GroupBox1 = ControlNamed("GroupBox1");
   Label1 = ControlNamed("Label1");
@@ -144,6 +157,14 @@ void TForm5::ScaleChanged() {
 LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_COMMAND: {
+      if (HIWORD(wparam) == LBN_DBLCLK) {
+        const auto list = reinterpret_cast<HWND>(lparam);
+        const std::optional<ModelList> which = ModelListOf(list);
+        // Only a double-click on an entry moves it; one below the last entry does nothing.
+        const int row = which ? EntryUnderPointer(list) : -1;
+        if (row >= 0) rules_.MoveModel(*which, row);
+        return 0;
+      }
       if (HIWORD(wparam) != BN_CLICKED) break;
       // A menu or an accelerator comes without a control.
       if (lparam == 0) break;
@@ -177,6 +198,26 @@ LRESULT TForm5::Message(UINT message, WPARAM wparam, LPARAM lparam) {
 
 void TForm5::Queued(const MSG& message) {
   if (model_tip_) model_tip_->Watch(message);
+}
+
+std::optional<ModelList> TForm5::ModelListOf(HWND list) const {
+  if (list == nullptr) return std::nullopt;
+  if (list == ListBox1) return ModelList::kAvailable;
+  if (list == ListBox2) return ModelList::kSelected;
+  return std::nullopt;
+}
+
+bool TForm5::KeyPressed(HWND control, WPARAM key) {
+  if (const std::optional<ModelList> list = ModelListOf(control)) {
+    const bool plain = (::GetKeyState(VK_SHIFT) & 0x8000) == 0 &&
+                       (::GetKeyState(VK_CONTROL) & 0x8000) == 0 &&
+                       (::GetKeyState(VK_MENU) & 0x8000) == 0;
+    ListKey what = ListKey::kOther;
+    if (plain && key == VK_RETURN) what = ListKey::kEnter;
+    if (plain && key == VK_DELETE) what = ListKey::kDelete;
+    return rules_.ModelListKey(*list, what, HighlightedRow(control));
+  }
+  return Form::KeyPressed(control, key);
 }
 
 void TForm5::FormShow() { rules_.Start(); }

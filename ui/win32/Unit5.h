@@ -100,6 +100,9 @@ class TForm5 final : public win32::Form, public MainView {
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
   void Queued(const MSG& message) override;
+  bool KeyPressed(HWND control, WPARAM key) override;
+  // Which model list `list` is, if it is one.
+  std::optional<ModelList> ModelListOf(HWND list) const;
   void ScaleChanged() override;
   // Makes `handler` answer the clicks of `button`.
   void OnClick(HWND button, std::function<void()> handler);

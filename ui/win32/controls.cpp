@@ -23,9 +23,7 @@ struct PanelState {
 };
 
 struct ButtonState {
-  HFONT font = nullptr;
   bool tracking = false;  // the left button went down on it and is still held
-  bool pushed = false;    // drawn pushed: tracking with the pointer over it
 };
 
 template <typename State>
@@ -81,6 +79,8 @@ LRESULT FontOrTextMessage(HWND window, UINT message, WPARAM wparam, LPARAM lpara
   }
 }
 
+void DrawSpeedButton(const DRAWITEMSTRUCT& item);
+
 LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   PanelState* state = StateOf<PanelState>(window);
   switch (message) {
@@ -105,6 +105,14 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
         return 0;
       }
       break;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item->CtlType == ODT_BUTTON && IsSpeedButton(item->hwndItem)) {
+        DrawSpeedButton(*item);
+        return TRUE;
+      }
+      break;
+    }
     // The controls on a panel report to the window, which holds the handlers.
     case WM_COMMAND:
     case WM_NOTIFY:
@@ -115,34 +123,40 @@ LRESULT CALLBACK PanelProc(HWND window, UINT message, WPARAM wparam, LPARAM lpar
   return ::DefWindowProcW(window, message, wparam, lparam);
 }
 
-void PaintButton(HWND window, const ButtonState& state) {
-  PAINTSTRUCT paint{};
-  HDC dc = ::BeginPaint(window, &paint);
-  RECT rect{};
-  ::GetClientRect(window, &rect);
-  ::DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (state.pushed ? DFCS_PUSHED : 0));
-  const std::wstring caption = WindowText(window);
-  if (state.pushed) ::OffsetRect(&rect, 1, 1);
-  const HGDIOBJ old_font = ::SelectObject(dc, state.font);
+// A speed button is the system's push button, drawn by its parent (as the design draws it) so
+// that assistive technology sees a push button named by its caption. The mouse is handled
+// here: a click presses it without taking the keyboard, which only Tab brings to it; Space
+// and the focus are the system's.
+constexpr UINT_PTR kSpeedButtonSubclass = 1;
+
+void DrawSpeedButton(const DRAWITEMSTRUCT& item) {
+  HDC dc = item.hDC;
+  RECT rect = item.rcItem;
+  const bool pushed = (item.itemState & ODS_SELECTED) != 0;
+  ::DrawFrameControl(dc, &rect, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
+  const std::wstring caption = WindowText(item.hwndItem);
+  RECT text_rect = rect;
+  if (pushed) ::OffsetRect(&text_rect, 1, 1);
+  const auto font = reinterpret_cast<HFONT>(::SendMessageW(item.hwndItem, WM_GETFONT, 0, 0));
+  const HGDIOBJ old_font = ::SelectObject(dc, font);
   ::SetBkMode(dc, TRANSPARENT);
-  const bool enabled = ::IsWindowEnabled(window) != FALSE;
+  const bool enabled = (item.itemState & ODS_DISABLED) == 0;
   ::SetTextColor(dc, ::GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-  ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &rect,
+  ::DrawTextW(dc, caption.c_str(), static_cast<int>(caption.size()), &text_rect,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   ::SelectObject(dc, old_font);
-  ::EndPaint(window, &paint);
+  if ((item.itemState & ODS_FOCUS) != 0) {
+    // The focus mark: the system's dotted frame inside the bevel.
+    RECT focus = rect;
+    ::InflateRect(&focus, -3, -3);
+    ::DrawFocusRect(dc, &focus);
+  }
 }
 
 void NotifyClick(HWND button) {
   const int id = ::GetDlgCtrlID(button);
   ::SendMessageW(::GetParent(button), WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
                  reinterpret_cast<LPARAM>(button));
-}
-
-void SetPushed(HWND window, ButtonState& state, bool pushed) {
-  if (state.pushed == pushed) return;
-  state.pushed = pushed;
-  ::InvalidateRect(window, nullptr, FALSE);
 }
 
 bool PointerOver(HWND window, LPARAM lparam) {
@@ -152,61 +166,49 @@ bool PointerOver(HWND window, LPARAM lparam) {
   return ::PtInRect(&rect, point) != FALSE;
 }
 
-LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  ButtonState* state = StateOf<ButtonState>(window);
+LRESULT CALLBACK SpeedButtonProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam,
+                                 UINT_PTR /*id*/, DWORD_PTR data) {
+  auto* state = reinterpret_cast<ButtonState*>(data);
   switch (message) {
-    case WM_NCCREATE:
-      CreateState(window, new ButtonState);
-      break;
-    case WM_NCDESTROY:
-      delete state;
-      CreateState<ButtonState>(window, nullptr);
-      break;
-    case WM_SETFONT:
-    case WM_GETFONT:
-    case WM_SETTEXT:
-    case WM_ENABLE:
-      return FontOrTextMessage(window, message, wparam, lparam, state);
-    case WM_PAINT:
-      if (state != nullptr) {
-        PaintButton(window, *state);
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      ::SetCapture(window);
+      state->tracking = true;
+      ::SendMessageW(window, BM_SETSTATE, TRUE, 0);
+      return 0;
+    case WM_MOUSEMOVE:
+      if (state->tracking) {
+        // Drawn pushed while the pointer is over it.
+        ::SendMessageW(window, BM_SETSTATE, PointerOver(window, lparam) ? TRUE : FALSE, 0);
         return 0;
       }
       break;
-    // The button is pressed with the mouse only; it never takes the focus, so the keyboard
-    // stays where the user left it.
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (state != nullptr) {
-        ::SetCapture(window);
-        state->tracking = true;
-        SetPushed(window, *state, true);
-      }
-      return 0;
-    case WM_MOUSEMOVE:
-      if (state != nullptr && state->tracking)
-        SetPushed(window, *state, PointerOver(window, lparam));
-      return 0;
     case WM_LBUTTONUP:
-      if (state != nullptr && state->tracking) {
+      if (state->tracking) {
         const bool clicked = PointerOver(window, lparam);
         ::ReleaseCapture();
         if (clicked) NotifyClick(window);
+        return 0;
       }
-      return 0;
+      break;
     case WM_CAPTURECHANGED:
-      if (state != nullptr) {
+      if (state->tracking) {
         state->tracking = false;
-        SetPushed(window, *state, false);
+        ::SendMessageW(window, BM_SETSTATE, FALSE, 0);
+        return 0;
       }
-      return 0;
+      break;
     case BM_CLICK:
       if (::IsWindowEnabled(window)) NotifyClick(window);
       return 0;
+    case WM_NCDESTROY:
+      ::RemoveWindowSubclass(window, SpeedButtonProc, kSpeedButtonSubclass);
+      delete state;
+      break;
     default:
       break;
   }
-  return ::DefWindowProcW(window, message, wparam, lparam);
+  return ::DefSubclassProc(window, message, wparam, lparam);
 }
 
 HWND Create(const wchar_t* window_class, const Control& control, DWORD style, DWORD ex_style,
@@ -231,8 +233,14 @@ HWND CreateControl(const Control& control, HWND parent, int id) {
     case Kind::kSpinEdit:
       // The border is its edit's, as on the other edits.
       return Create(kSpinEditClass, control, WS_TABSTOP | WS_CLIPCHILDREN, 0, parent, id);
-    case Kind::kSpeedButton:
-      return Create(kSpeedButtonClass, control, 0, 0, parent, id);
+    case Kind::kSpeedButton: {
+      HWND button = Create(L"BUTTON", control, BS_OWNERDRAW | WS_TABSTOP, 0, parent, id);
+      if (button != nullptr) {
+        ::SetWindowSubclass(button, SpeedButtonProc, kSpeedButtonSubclass,
+                            reinterpret_cast<DWORD_PTR>(new ButtonState));
+      }
+      return button;
+    }
     case Kind::kListBox:
       // The list keeps its designed height instead of a whole number of rows.
       return Create(L"LISTBOX", control,
@@ -251,7 +259,6 @@ HWND CreateControl(const Control& control, HWND parent, int id) {
 
 void RegisterControlClasses(HINSTANCE instance) {
   RegisterWindowClass(instance, {kPanelClass, PanelProc, IDC_ARROW, COLOR_BTNFACE});
-  RegisterWindowClass(instance, {kSpeedButtonClass, SpeedButtonProc, IDC_ARROW, COLOR_BTNFACE});
 
   RegisterSpinEditClass(instance);
 }
@@ -343,6 +350,15 @@ HWND FindAccelerator(std::span<const layout::Control> table, const std::vector<H
     }
   }
   return nullptr;
+}
+
+bool IsSpeedButton(HWND window) {
+  if (window == nullptr) return false;
+  // The only owner-drawn push buttons of the program.
+  wchar_t name[16] = {};
+  ::GetClassNameW(window, name, 16);
+  return _wcsicmp(name, L"Button") == 0 &&
+         (::GetWindowLongPtrW(window, GWL_STYLE) & BS_TYPEMASK) == BS_OWNERDRAW;
 }
 
 void FitLabelWidth(HWND label, int min_width) {

@@ -16,10 +16,8 @@ namespace yarrowin::ui::win32 {
 /// The window class of panels, plates and group boxes: they paint their bevels or frame and
 /// caption, and pass their children's notifications on to their own parent.
 inline constexpr wchar_t kPanelClass[] = L"YarrowinPanel";
-/// The window class of speed buttons: push buttons that never take the keyboard focus.
-inline constexpr wchar_t kSpeedButtonClass[] = L"YarrowinSpeedButton";
 
-/// Registers the panel, speed button and spin edit classes; once per process, before any
+/// Registers the panel and spin edit classes; once per process, before any
 /// window.
 void RegisterControlClasses(HINSTANCE instance);
 
@@ -42,6 +40,9 @@ void ScaleControls(std::span<const layout::Control> table, const std::vector<HWN
 /// either case), or none.
 HWND FindAccelerator(std::span<const layout::Control> table, const std::vector<HWND>& windows,
                      wchar_t key);
+
+/// Whether `window` is one of the speed buttons made here (an owner-drawn push button).
+bool IsSpeedButton(HWND window);
 
 /// Widens the label `label` to the width its text needs in its font, but never below
 /// `min_width`; the position and height stay.

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "ui/logic/error_report.h"
 #include "ui/logic/texts.h"
+#include "ui/win32/accessible_names.h"
 #include "ui/win32/controls.h"
 #include "ui/win32/dialogs.h"
 
@@ -35,7 +36,10 @@ Form* FormOf(HWND window) {
 }  // namespace
 
 Form::~Form() {
-  if (window_ != nullptr && ::IsWindow(window_)) ::DestroyWindow(window_);
+  if (window_ != nullptr && ::IsWindow(window_)) {
+    ClearAccessibleNames(controls_);
+    ::DestroyWindow(window_);
+  }
 }
 
 void Form::RegisterClasses(HINSTANCE instance) {
@@ -44,7 +48,8 @@ void Form::RegisterClasses(HINSTANCE instance) {
 }
 
 void Form::CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
-                      std::span<const layout::Control> table, int first_id) {
+                      std::span<const layout::Control> table, int first_id,
+                      std::span<const std::string_view> tab_order) {
   client_width_ = width;
   client_height_ = height;
   ex_style_ = ex_style;
@@ -65,6 +70,8 @@ void Form::CreateForm(HWND owner, std::string_view caption, int width, int heigh
   tooltip_ = MakeTooltip(window_);
   table_ = table;
   controls_ = BuildControls(table, first_id, window_, *fonts_, tooltip_, dpi_);
+  for (const std::string_view name : tab_order) tab_stops_.push_back(ControlNamed(name));
+  NameForAssistiveTechnology(table, controls_);
   CentreOnScreen(window_);
 }
 
@@ -138,8 +145,7 @@ LRESULT Form::Message(UINT message, WPARAM wparam, LPARAM lparam) {
 namespace {
 
 bool TakesFocus(HWND control) {
-  return control != nullptr && (::GetWindowLongPtrW(control, GWL_STYLE) & WS_TABSTOP) != 0 &&
-         ::IsWindowEnabled(control) && ::IsWindowVisible(control);
+  return control != nullptr && ::IsWindowEnabled(control) && ::IsWindowVisible(control);
 }
 
 }  // namespace
@@ -148,26 +154,27 @@ HWND Form::FocusTarget() const {
   if (last_focus_ != nullptr && ::IsWindow(last_focus_) && ::IsWindowEnabled(last_focus_)) {
     return last_focus_;
   }
-  for (HWND control : controls_) {
+  for (HWND control : tab_stops_) {
     if (TakesFocus(control)) return control;
   }
   return nullptr;
 }
 
 HWND Form::NextTabStop(HWND from, bool backwards) const {
-  const auto count = static_cast<std::ptrdiff_t>(controls_.size());
-  // The control that holds `from` (a spin edit holds its edit box): the last in the table of
-  // those that are it or hold it, as the table lists a parent before its children.
-  std::ptrdiff_t at = -1;
+  const auto count = static_cast<std::ptrdiff_t>(tab_stops_.size());
+  if (count == 0) return nullptr;
+  // The tab stop that is or holds `from` (a spin edit holds its edit box); from elsewhere
+  // Tab starts at the first and Shift+Tab at the last.
+  std::ptrdiff_t at = backwards ? count : -1;
   for (std::ptrdiff_t i = 0; i < count; ++i) {
-    HWND control = controls_[static_cast<std::size_t>(i)];
+    HWND control = tab_stops_[static_cast<std::size_t>(i)];
     if (control == from || ::IsChild(control, from)) at = i;
   }
   for (std::ptrdiff_t step = 1; step <= count; ++step) {
     std::ptrdiff_t i = backwards ? at - step : at + step;
     i = ((i % count) + count) % count;
-    if (TakesFocus(controls_[static_cast<std::size_t>(i)])) {
-      return controls_[static_cast<std::size_t>(i)];
+    if (TakesFocus(tab_stops_[static_cast<std::size_t>(i)])) {
+      return tab_stops_[static_cast<std::size_t>(i)];
     }
   }
   return nullptr;
@@ -224,13 +231,26 @@ bool Form::TranslateTab(const MSG& message) {
   return true;
 }
 
+bool Form::TranslateKey(const MSG& message) {
+  if (message.message != WM_KEYDOWN) return false;
+  Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT));
+  if (form == nullptr || !::IsWindowEnabled(form->window_)) return false;
+  return form->KeyPressed(message.hwnd, message.wParam);
+}
+
+bool Form::KeyPressed(HWND control, WPARAM key) {
+  if (key != VK_RETURN || !IsSpeedButton(control)) return false;
+  ::SendMessageW(control, BM_CLICK, 0, 0);
+  return true;
+}
+
 void Form::Queued(const MSG& /*message*/) {}
 
 void Form::Dispatch(MSG& message) {
   if (message.hwnd != nullptr) {
     if (Form* form = FormOf(::GetAncestor(message.hwnd, GA_ROOT))) form->Queued(message);
   }
-  if (TranslateAccelerator(message) || TranslateTab(message)) return;
+  if (TranslateAccelerator(message) || TranslateTab(message) || TranslateKey(message)) return;
   ::TranslateMessage(&message);
   ::DispatchMessageW(&message);
 }

@@ -55,9 +55,11 @@ class Form {
 
  protected:
   /// Creates the window, hidden, owned by `owner`, with a client area of `width` by `height`
-  /// and the controls of `table` (ids from `first_id`).
+  /// and the controls of `table` (ids from `first_id`); Tab visits the controls named in
+  /// `tab_order`, in that order.
   void CreateForm(HWND owner, std::string_view caption, int width, int height, DWORD ex_style,
-                  std::span<const layout::Control> table, int first_id);
+                  std::span<const layout::Control> table, int first_id,
+                  std::span<const std::string_view> tab_order = {});
   /// The window of the control called `name` in the table; throws layout::UnknownControl when
   /// the table has none.
   HWND ControlNamed(std::string_view name) const;
@@ -67,6 +69,9 @@ class Form {
   /// controls, before it is handled (the pointer's moves and rests, keys, clicks); the default
   /// does nothing.
   virtual void Queued(const MSG& message);
+  /// A key pressed in `control` of this window, before the control sees it; whether it was
+  /// handled here. The default presses a focused speed button on Enter, as Space does.
+  virtual bool KeyPressed(HWND control, WPARAM key);
   /// Called when the window has been laid out again for a screen of another scale; the
   /// default does nothing.
   virtual void ScaleChanged();
@@ -75,6 +80,7 @@ class Form {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   static bool TranslateAccelerator(const MSG& message);
   static bool TranslateTab(const MSG& message);
+  static bool TranslateKey(const MSG& message);
   // The control that takes the keyboard: the one that had it last, or the first in tab order.
   HWND FocusTarget() const;
   // The next (or previous) control in tab order after `from`.
@@ -98,6 +104,7 @@ class Form {
   HFONT font_ = nullptr;
   std::span<const layout::Control> table_;
   std::vector<HWND> controls_;
+  std::vector<HWND> tab_stops_;  // in tab order
   HWND last_focus_ = nullptr;
 };
 

@@ -128,7 +128,10 @@ LRESULT CALLBACK SpinEditProc(HWND spin_edit, UINT message, WPARAM wparam, LPARA
     case WM_GETFONT:
       return ::SendMessageW(SpinEditBox(spin_edit), WM_GETFONT, 0, 0);
     case WM_SETFOCUS:
+      // Given the keyboard by the window (at start, by Tab) the count is selected, so that a
+      // typed one replaces it; a click goes to the edit itself and puts the caret there.
       ::SetFocus(SpinEditBox(spin_edit));
+      ::SendMessageW(SpinEditBox(spin_edit), EM_SETSEL, 0, -1);
       return 0;
     case WM_NCDESTROY:
       ::RemovePropW(spin_edit, kDpiProperty);

@@ -553,6 +553,7 @@ int Usage() {
       "  buttons <window>                     the shown buttons: id and text, one a line\n"
       "  children <window>                    every control: id, class, state, rect, text\n"
       "  icon <window>                        true when the window shows an icon\n"
+      "  focus <window>                       the id of the control with the keyboard\n"
       "  owner <window>                       the caption of the window's owner\n"
       "  click <window> <control>             presses a button (BM_CLICK, posted)\n"
       "  settext <window> <control> <text>    replaces a control's text\n"
@@ -679,6 +680,23 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (command == "icon") return ShowsIcon(window) ? 0 : kNotSo;
+  if (command == "focus") {
+    // The control of the window's thread that holds the keyboard, as the id of the layout
+    // control it belongs to (a spin edit for its edit box); 0 for the window itself.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ||
+        info.hwndFocus == nullptr) {
+      return Fail("nothing has the keyboard", kNotSo);
+    }
+    HWND control = info.hwndFocus;
+    while (control != nullptr && control != window &&
+           GetDlgCtrlID(control) < layout::kMainWindowFirstId) {
+      control = GetParent(control);
+    }
+    PrintLine(std::to_string(control == nullptr || control == window ? 0 : GetDlgCtrlID(control)));
+    return 0;
+  }
   if (command == "close") return PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : kNotSo;
   if (command == "minimize") {
     return PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0) ? 0 : kNotSo;

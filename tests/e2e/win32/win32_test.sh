@@ -16,6 +16,9 @@
 #   arrows             the four arrow buttons clicked with the mouse; the run uses the selection
 #   garbage_count      the spin buttons and arrow keys; a count typed as garbage gives an empty
 #                      list
+#   keyboard           Tab and Shift+Tab through every control in reading order, the count
+#                      replaced by typing, each button pressed by Space or Enter, models moved
+#                      by Enter, a double-click and Delete; Enter and Escape elsewhere do nothing
 #   hints              the hints of the six buttons that have one, shown as tooltips
 #   layout             every control's rectangle, parent, text and state against the layout
 #                      table, both windows' frames; minimising the progress window does not
@@ -615,6 +618,108 @@ case_garbage_count() {
   [ -f "$list_file" ] || fail "the list file is gone"
   expect "the count's text after the run" fifty text
   end_program
+}
+
+case_keyboard() {
+  make_installation
+  start_program
+  wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main_x"
+  local spin=${id[SpinEdit1]} name
+  focused() { probe focus "$main_caption"; }
+  count() { probe text "$main_caption" "$spin"; }
+  press() { xdotool key --clearmodifiers "$@"; }
+  # At start the count has the keyboard, selected: a typed count replaces it.
+  wait_until 10 "the control with the keyboard at start" "$spin" focused
+  press 7
+  wait_until 10 "the count typed at start" 7 count
+  for name in SpeedButton1 SpeedButton2 ListBox1 SpeedButton8 SpeedButton3 SpeedButton4 \
+    SpeedButton7 ListBox2 SpeedButton6 SpeedButton5 SpinEdit1; do
+    press Tab
+    wait_until 10 "the control after Tab (wanted $name)" "${id[$name]}" focused
+  done
+  # Back in the count by Tab: selected again.
+  press 3
+  wait_until 10 "the count typed after Tab" 3 count
+  press shift+Tab
+  wait_until 10 "the control after Shift+Tab" "${id[SpeedButton5]}" focused
+  press shift+Tab shift+Tab
+  wait_until 10 "the control after two more Shift+Tab" "${id[ListBox2]}" focused
+
+  # Enter and Escape in the count do nothing.
+  press Tab Tab Tab
+  wait_until 10 "the count again" "$spin" focused
+  press Return Escape
+  sleep 0.5
+  expect "the count after Enter and Escape" 3 count
+  expect "the main window after Enter and Escape" "enabled visible" main_state
+
+  # The arrow buttons by Space and Enter; the available list is cyborg female male ogre.
+  local all
+  all=$(printf 'cyborg\nfemale\nmale\nogre')
+  press Tab Tab Tab Home  # the available list, its first row highlighted
+  wait_until 10 "the highlighted available row" 0 probe cursel "$main_caption" "${id[ListBox1]}"
+  press Tab Tab Tab Tab space  # "<<"
+  wait_until 10 "the selection after Space on <<" '' lines_of ListBox2
+  press shift+Tab shift+Tab space  # ">"
+  wait_until 10 "the selection after Space on >" cyborg lines_of ListBox2
+  press shift+Tab Return  # ">>"
+  wait_until 10 "the selection after Enter on >>" "$all" lines_of ListBox2
+  press Tab Tab Tab Tab Home  # the chosen list, its first row highlighted
+  press shift+Tab shift+Tab space  # "<"
+  wait_until 10 "the selection after Space on <" "$(printf 'female\nmale\nogre')" lines_of ListBox2
+  expect "the chosen list's highlight after <" -1 probe cursel "$main_caption" "${id[ListBox2]}"
+
+  # In the lists: Enter adds, Delete and Enter remove, a double-click moves.
+  press Tab Tab Home Delete  # the chosen list: female goes
+  wait_until 10 "the selection after Delete" "$(printf 'male\nogre')" lines_of ListBox2
+  press Home Return  # male goes
+  wait_until 10 "the selection after Enter in the chosen list" ogre lines_of ListBox2
+  click_row ListBox1 1
+  press Return  # female is added; Delete in the available list does nothing
+  press Delete
+  wait_until 10 "the selection after Enter in the available list" "$(printf 'ogre\nfemale')" \
+    lines_of ListBox2
+  expect "the available list" "$all" lines_of ListBox1
+  local point
+  point=$(probe screen "$main_caption" "${id[ListBox1]}" 20 7)
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click --repeat 2 --delay 80 1
+  wait_until 10 "the selection after a double-click" "$(printf 'ogre\nfemale\ncyborg')" \
+    lines_of ListBox2
+  point=$(probe screen "$main_caption" "${id[ListBox2]}" 20 7)
+  # shellcheck disable=SC2086
+  xdotool mousemove $point click --repeat 2 --delay 80 1
+  wait_until 10 "the selection after a double-click in it" "$(printf 'female\ncyborg')" \
+    lines_of ListBox2
+
+  # The two "..." by Space: their prompts come, Escape cancels them.
+  local button
+  for button in SpeedButton1 SpeedButton2; do
+    while [ "$(focused)" != "${id[$button]}" ]; do press Tab; done
+    press space
+    probe wait "$entry" 30 >/dev/null || fail "Space on $button brought no prompt"
+    press Escape
+    probe gone "$entry" 30 || fail "the prompt of $button stayed"
+    wait_until 10 "the keyboard after the prompt of $button" "${id[$button]}" focused
+  done
+
+  # Create List by Space writes the list, Close by Space ends the program.
+  while [ "$(focused)" != "${id[SpeedButton5]}" ]; do press Tab; done
+  press space
+  wait_for 60 "the list file" test -s "$list_file"
+  wait_run_end
+  # female has no usable skin, so every bot is cyborg/Gear.
+  local -a chosen_models=("cyborg/Gear")
+  check_list "$list_file" 3 default_names chosen_models
+  xdotool windowfocus --sync "$main_x" || true
+  while [ "$(focused)" != "${id[SpeedButton6]}" ]; do press shift+Tab; done
+  press space
+  exited() { ! kill -0 "$app_pid" 2>/dev/null; }
+  wait_for 30 "the program to end after Space on Close" exited
+  local rc=0
+  wait "$app_pid" || rc=$?
+  app_pid=''
+  [ "$rc" -eq 0 ] || fail "the program exited with status $rc"
 }
 
 case_hints() {

@@ -322,6 +322,39 @@ class FullOutput final : public std::streambuf {
   std::size_t room_;
 };
 
+// A stream buffer that keeps what it is given and counts the writes that reach it: behind
+// standard output each one is a write of its own to a console or a device.
+class CountingOutput final : public std::streambuf {
+ public:
+  std::string taken;
+  int writes = 0;
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char byte = traits_type::to_char_type(c);
+    return xsputn(&byte, 1) == 1 ? c : traits_type::eof();
+  }
+  std::streamsize xsputn(const char* text, std::streamsize size) override {
+    ++writes;
+    taken.append(text, static_cast<std::size_t>(size));
+    return size;
+  }
+};
+
+TEST_F(CommandLineTest, ListModelsHandsItsLinesOutInLargePieces) {
+  for (int i = 0; i < 500; ++i) game_.AddModel("model" + std::to_string(i), {"a.pcx"});
+  CountingOutput counting;
+  std::ostream out(&counting);
+  std::ostringstream err;
+  const CliEnvironment environment{game_.ProgramPath(), out, err, false, [] { return 0; }};
+  ASSERT_EQ(RunCommandLine({"--list-models"}, environment), kStatusDone);
+  EXPECT_EQ(std::count(counting.taken.begin(), counting.taken.end(), '\n'), 504);
+  EXPECT_NE(counting.taken.find("model499\t1\n"), std::string::npos);
+  // About 6 KiB of lines: a write or two, not one (or four) a line.
+  EXPECT_LE(counting.writes, 4);
+}
+
 TEST_F(CommandLineTest, AFailedWriteToStandardOutputIsAFailureButAClosedPipeIsQuiet) {
   Program("bots2.txt", "old");
   const struct {

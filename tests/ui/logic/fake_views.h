@@ -57,9 +57,13 @@ class FakeMainView final : public ui::MainView {
   };
 
   void SetAvailableItems(const std::vector<std::string>& items) override { available = items; }
+  int deleted_rows = 0;  // how many rows DeleteSelectedItem took out
   void SetSelectedItems(const std::vector<std::string>& items) override { selected = items; }
   void AppendSelectedItem(const std::string& item) override { selected.push_back(item); }
-  void DeleteSelectedItem(int row) override { selected.erase(selected.begin() + row); }
+  void DeleteSelectedItem(int row) override {
+    selected.erase(selected.begin() + row);
+    ++deleted_rows;
+  }
 
   void SetListFileCaption(const std::string& name) override { list_file = name; }
   void SetNamesFileCaption(const std::string& name) override { names_file = name; }

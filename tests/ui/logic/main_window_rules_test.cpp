@@ -121,6 +121,69 @@ TEST_F(MainWindowRulesTest, ArrowButtonsMoveModelsBetweenTheLists) {
   EXPECT_TRUE(main_.boxes.empty());
 }
 
+TEST_F(MainWindowRulesTest, KeysAndDoubleClicksInTheListsMoveModelsAsTheArrowsDo) {
+  StartWith({"cyborg", "female", "Male"});
+  rules_.RemoveAllModels();
+  constexpr ModelList kAvailable = ModelList::kAvailable;
+  constexpr ModelList kSelected = ModelList::kSelected;
+  struct Step {
+    const char* label;
+    ModelList list;
+    ListKey key;  // kOther with `double_click` for a double-click on the row
+    bool double_click;
+    int row;
+    bool taken;  // whether the list's key was acted on
+    Strings selected;
+  };
+  const Step steps[] = {
+      {"Enter in the available list adds", kAvailable, ListKey::kEnter, false, 1, true, {"female"}},
+      {"Enter again adds nothing twice", kAvailable, ListKey::kEnter, false, 1, true, {"female"}},
+      {"a double-click adds", kAvailable, ListKey::kOther, true, 2, true, {"female", "Male"}},
+      {"Enter with nothing highlighted",
+       kAvailable,
+       ListKey::kEnter,
+       false,
+       -1,
+       true,
+       {"female", "Male"}},
+      {"Delete in the available list is not its key",
+       kAvailable,
+       ListKey::kDelete,
+       false,
+       0,
+       false,
+       {"female", "Male"}},
+      {"another key is left to the list",
+       kSelected,
+       ListKey::kOther,
+       false,
+       0,
+       false,
+       {"female", "Male"}},
+      {"Delete in the chosen list removes", kSelected, ListKey::kDelete, false, 0, true, {"Male"}},
+      {"Delete with nothing highlighted", kSelected, ListKey::kDelete, false, -1, true, {"Male"}},
+      {"Enter in the chosen list removes", kSelected, ListKey::kEnter, false, 0, true, {}},
+      {"a double-click in the chosen list removes", kSelected, ListKey::kOther, true, -1, true, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    const int deletes = main_.deleted_rows;
+    bool taken = true;
+    if (step.double_click) {
+      rules_.MoveModel(step.list, step.row);
+    } else {
+      taken = rules_.ModelListKey(step.list, step.key, step.row);
+    }
+    EXPECT_EQ(taken, step.taken);
+    EXPECT_EQ(rules_.SelectedModels(), step.selected);
+    EXPECT_EQ(main_.selected, step.selected);
+    // A removal goes through the view's delete, which leaves nothing highlighted, as "<" does.
+    const bool removed = step.list == kSelected && step.taken && step.row >= 0;
+    EXPECT_EQ(main_.deleted_rows - deletes, removed ? 1 : 0);
+  }
+  EXPECT_TRUE(main_.boxes.empty());
+}
+
 TEST_F(MainWindowRulesTest, AModelSelectedInAnotherLetterCaseIsNotAddedAgain) {
   StartWith({"Male"});
   main_.selected.clear();

@@ -109,7 +109,7 @@ class CreateListTest : public QObject {
     QCOMPARE(form6.ProgressBar1->value(), count.toInt());
     QCOMPARE(shows.shows, 1);
     QVERIFY(!form6.isVisible());
-    QVERIFY(windows.Form5->isEnabled());
+    QVERIFY(windows.Form5->MainEnabled());
   }
 
   void NotPaintedForEveryLine() {
@@ -180,7 +180,15 @@ class CreateListTest : public QObject {
     DuringRun([&] {
       QVERIFY(form6.isVisible());
       QTRY_VERIFY(form6.isActiveWindow());  // so that its accelerator works at once
-      QVERIFY(!form5.isEnabled());
+      QVERIFY(!form5.MainEnabled());
+      // It turns input away but keeps its look: nothing of it is greyed.
+      QVERIFY(form5.isEnabled());
+      for (QWidget* control : std::initializer_list<QWidget*>{
+               form5.SpinEdit1, form5.ListBox1, form5.ListBox2, form5.SpeedButton1,
+               form5.SpeedButton2, form5.SpeedButton3, form5.SpeedButton4, form5.SpeedButton5,
+               form5.SpeedButton6, form5.SpeedButton7, form5.SpeedButton8}) {
+        QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+      }
       QCOMPARE(form6.ProgressBar1->minimum(), 0);
       QCOMPARE(form6.ProgressBar1->maximum(), 100000);
       // A close request is refused while the run lasts.
@@ -210,7 +218,7 @@ class CreateListTest : public QObject {
     Windows::Click(form5.SpeedButton5);
 
     QVERIFY(checked);
-    QVERIFY(form5.isEnabled());
+    QVERIFY(form5.MainEnabled());
     QVERIFY(!form6.isVisible());
     const std::optional<QStringList> lines = BotLines(game.ProgramFile("bots2.txt").value_or(""));
     QVERIFY(lines.has_value());
@@ -263,7 +271,7 @@ class CreateListTest : public QObject {
       QCOMPARE(lines, 20000);
     }
     QVERIFY(!windows.Form6->isVisible());
-    QVERIFY(windows.Form5->isEnabled());
+    QVERIFY(windows.Form5->MainEnabled());
   }
 
   void EmptyCountWritesAnEmptyList_data() {
@@ -286,7 +294,7 @@ class CreateListTest : public QObject {
     QCOMPARE(game.ProgramFile("bots2.txt"), std::optional<std::string>(""));
     QCOMPARE(shows.shows, 1);  // shown and closed again at once
     QVERIFY(!windows.Form6->isVisible());
-    QVERIFY(windows.Form5->isEnabled());
+    QVERIFY(windows.Form5->MainEnabled());
     // The bar shows an empty range, not a busy indicator.
     QVERIFY(windows.Form6->ProgressBar1->maximum() > windows.Form6->ProgressBar1->minimum());
     QCOMPARE(windows.Form6->ProgressBar1->value(), 0);
@@ -336,7 +344,7 @@ class CreateListTest : public QObject {
     for (const ScriptedDialogs::Call& call : windows.boxes.calls) QVERIFY(call.parent_enabled);
     QCOMPARE(shows.shows, 0);
     QCOMPARE(game.ProgramFile("bots2.txt"), std::optional<std::string>("keep"));
-    QVERIFY(windows.Form5->isEnabled());
+    QVERIFY(windows.Form5->MainEnabled());
   }
 
   void NoticesInTheRealBoxes() {
@@ -424,7 +432,7 @@ class CreateListTest : public QObject {
     }
     // The window is given back before the report, and the earlier list stays.
     QVERIFY(windows.boxes.calls.back().parent_enabled);
-    QVERIFY(form5.isEnabled());
+    QVERIFY(form5.MainEnabled());
     QVERIFY(!windows.Form6->isVisible());
     QCOMPARE(game.ProgramFile("bots2.txt"), std::optional<std::string>("keep"));
   }
@@ -448,7 +456,7 @@ class CreateListTest : public QObject {
     QCOMPARE(user.seen[1].icon, QMessageBox::Critical);
     QCOMPARE(user.seen[1].text, QStringLiteral("File access denied."));
     QCOMPARE(user.seen[1].buttons, 1);
-    QVERIFY(windows.Form5->isEnabled());
+    QVERIFY(windows.Form5->MainEnabled());
   }
 
   void NamesAreReadAtEveryRun() {

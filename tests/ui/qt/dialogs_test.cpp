@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdlib>
 
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/qt/dialogs.h"
@@ -42,6 +43,29 @@ class DialogsTest : public QObject {
     QCOMPARE(user.seen[0].text, QStringLiteral("File access denied."));
     QCOMPARE(user.seen[0].buttons, 1);
     QVERIFY(user.seen[0].centred);
+  }
+
+  void BoxesHaveTheirButtonsCentred() {
+    yarrowin::ui::MessageBox notice(QMessageBox::NoIcon, QStringLiteral("A notice"), nullptr);
+    yarrowin::ui::InputBox input(QStringLiteral("User Entry"), QStringLiteral("Prompt"),
+                                 QStringLiteral("bots2.txt"), nullptr);
+    for (QWidget* box : std::initializer_list<QWidget*>{&notice, &input}) {
+      box->show();
+      QVERIFY(QTest::qWaitForWindowExposed(box));
+      const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+      QVERIFY(!buttons.isEmpty());
+      QRect row;
+      for (QPushButton* button : buttons) {
+        row |= QRect(button->mapTo(box, QPoint(0, 0)), button->size());
+      }
+      // The buttons stand in the middle of the box, to a pixel.
+      QVERIFY2(std::abs(row.center().x() - box->rect().center().x()) <= 1,
+               qPrintable(QStringLiteral("buttons %1..%2 in a box %3 wide")
+                              .arg(row.left())
+                              .arg(row.right())
+                              .arg(box->width())));
+      box->hide();
+    }
   }
 
   void PlainTextIsShownAsIs() {

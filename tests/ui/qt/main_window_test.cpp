@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+
+#include "ui/logic/layout.h"
 
 #include "platform/io_error.h"
 #include "tests/ui/qt/ui_fixture.h"
@@ -20,6 +23,31 @@ namespace {
 const QString kOverwriteWarning =
     QStringLiteral(" Warning: This file already exists and will be overwritten ");
 const QString kMissingWarning = QStringLiteral(" Warning: This file does not exist! ");
+
+// The control of the main window that holds the keyboard, by its name (the spin edit for its
+// edit box), or "" when none of them does.
+QString FocusedControl(const QWidget& window) {
+  for (QWidget* w = QApplication::focusWidget(); w != nullptr && w != &window;
+       w = w->parentWidget()) {
+    if (!w->objectName().isEmpty()) return w->objectName();
+  }
+  return {};
+}
+
+// Presses `key` where the keyboard is, as the keyboard would.
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QWidget* focus = QApplication::focusWidget();
+  QVERIFY(focus != nullptr);
+  QTest::keyClick(focus, key, modifiers);
+}
+
+// Double-clicks the entry `item` of `list`: a click, then the second press, as a mouse sends
+// them.
+void DoubleClick(QListWidget* list, QListWidgetItem* item) {
+  const QPoint at = list->visualItemRect(item).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
 
 // An installation with models female, Male, cyborg and things that are not models.
 void AddMixedModels(const GameInstallation& game) {
@@ -305,6 +333,143 @@ class MainWindowTest : public QObject {
     QTest::keyClicks(spin, typed);
     QCOMPARE(spin->text(), typed);
     QCOMPARE(windows.Form5->CurrentSettings().bot_count, count);
+  }
+
+  void TabVisitsEveryControlInReadingOrderAndTypingReplacesTheCount() {
+    GameInstallation game;
+    game.AddModel("male");
+    Windows windows(game);
+    yarrowin::ui::TForm5& form5 = *windows.Form5;
+    windows.ShowMain();
+    form5.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form5));
+
+    // At start the count holds the keyboard with its text selected: a typed count replaces it.
+    QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
+    Press(Qt::Key_7);
+    QCOMPARE(form5.SpinEdit1->text(), QStringLiteral("7"));
+    for (const std::string_view name : yarrowin::ui::layout::kMainTabOrder) {
+      QCOMPARE(FocusedControl(form5), QString::fromUtf8(name.data(), name.size()));
+      Press(Qt::Key_Tab);
+    }
+    // Round to the count again, selected again; Shift+Tab goes back to Create List.
+    QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
+    Press(Qt::Key_2);
+    QCOMPARE(form5.SpinEdit1->text(), QStringLiteral("2"));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedControl(form5), QStringLiteral("SpeedButton5"));
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(FocusedControl(form5), QStringLiteral("SpeedButton6"));
+    // The arrow keys still step the count.
+    form5.SpinEdit1->setFocus(Qt::TabFocusReason);
+    Press(Qt::Key_Up);
+    QCOMPARE(form5.SpinEdit1->text(), QStringLiteral("12"));
+    // A button with the keyboard shows a focus mark.
+    const QImage unfocused = form5.SpeedButton8->grab().toImage();
+    form5.SpeedButton8->setFocus(Qt::TabFocusReason);
+    QVERIFY(form5.SpeedButton8->grab().toImage() != unfocused);
+    form5.SpinEdit1->setFocus(Qt::TabFocusReason);
+    QCOMPARE(form5.SpeedButton8->grab().toImage(), unfocused);
+    // A click on a button leaves the keyboard where it was.
+    Windows::Click(form5.SpeedButton7);
+    QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
+  }
+
+  void SpaceAndEnterPressTheFocusedButton() {
+    GameInstallation game;
+    game.AddModel("male");
+    Windows windows(game);
+    yarrowin::ui::TForm5& form5 = *windows.Form5;
+    windows.ShowMain();
+    form5.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    for (QPushButton* button :
+         {form5.SpeedButton1, form5.SpeedButton2, form5.SpeedButton8, form5.SpeedButton3,
+          form5.SpeedButton4, form5.SpeedButton7, form5.SpeedButton5, form5.SpeedButton6}) {
+      QTest::qWait(0);
+      if (!form5.isVisible()) windows.ShowMain();
+      form5.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&form5));
+      button->setFocus(Qt::TabFocusReason);
+      QCOMPARE(FocusedControl(form5), button->objectName());
+      QSignalSpy clicks(button, &QPushButton::clicked);
+      for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+        if (!button->isVisible()) break;  // Close closed the window
+        const qsizetype before = clicks.size();
+        Press(key);
+        QTRY_COMPARE_WITH_TIMEOUT(clicks.size(), before + 1, 2000);
+      }
+      if (button == form5.SpeedButton6) QVERIFY(!form5.isVisible());
+    }
+    // The two "..." asked for a name, Create List refused without names.
+    QCOMPARE(windows.boxes.unexpected_inputs, 6);
+    QVERIFY(!windows.boxes.Notices().isEmpty());
+  }
+
+  void EnterDoubleClickAndDeleteMoveModelsBetweenTheLists() {
+    GameInstallation game;
+    AddMixedModels(game);
+    Windows windows(game);
+    yarrowin::ui::TForm5& form5 = *windows.Form5;
+    windows.ShowMain();
+    form5.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    Windows::Click(form5.SpeedButton7);
+
+    // Enter adds the highlighted model and, as ">", leaves it highlighted.
+    QVERIFY(Windows::ClickItem(form5.ListBox1, "grunt"));
+    QCOMPARE(FocusedControl(form5), QStringLiteral("ListBox1"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt"}));
+    QVERIFY(form5.ListBox1->currentItem()->isSelected());
+    // The Down key moves the highlight as before; the keypad's Enter adds too.
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "Male"}));
+    // Delete in the available list removes nothing.
+    Press(Qt::Key_Delete);
+    QCOMPARE(Windows::Items(form5.ListBox1).size(), 4);
+    // A double-click adds the entry it is on.
+    QListWidgetItem* cyborg = form5.ListBox1->findItems("cyborg", Qt::MatchExactly).front();
+    DoubleClick(form5.ListBox1, cyborg);
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "Male", "cyborg"}));
+
+    // Delete in the chosen list removes the highlighted entry and, as "<", leaves nothing
+    // highlighted, so a second Delete removes nothing more.
+    QVERIFY(Windows::ClickItem(form5.ListBox2, "Male"));
+    Press(Qt::Key_Delete);
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "cyborg"}));
+    QVERIFY(form5.ListBox2->selectedItems().isEmpty());
+    Press(Qt::Key_Delete);
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "cyborg"}));
+    // Enter and a double-click there remove too.
+    QVERIFY(Windows::ClickItem(form5.ListBox2, "cyborg"));
+    Press(Qt::Key_Return);
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt"}));
+    QListWidgetItem* grunt = form5.ListBox2->item(0);
+    DoubleClick(form5.ListBox2, grunt);
+    QVERIFY(Windows::Items(form5.ListBox2).isEmpty());
+    QCOMPARE(form5.SelectedModels(), std::vector<std::string>());
+    QVERIFY(windows.boxes.calls.empty());
+  }
+
+  void EnterInTheCountAndEscapeDoNothing() {
+    GameInstallation game;
+    game.AddModel("male");
+    Windows windows(game);
+    yarrowin::ui::TForm5& form5 = *windows.Form5;
+    windows.ShowMain();
+    form5.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+      Press(key);
+      QTest::qWait(50);
+      QVERIFY(form5.isVisible());
+      QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
+    }
+    QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"male"}));
+    QVERIFY(windows.boxes.calls.empty());
   }
 
   void CloseButtonAndAccelerators() {

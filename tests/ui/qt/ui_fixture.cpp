@@ -12,18 +12,27 @@
 
 namespace yarrowin::testing {
 
+namespace {
+// Whether the box's parent took the user's input when the box came: the main window tells
+// it itself (it keeps its look while a run turns input away).
+bool TakesInput(const QWidget* parent) {
+  if (parent == nullptr) return false;
+  if (const auto* main = dynamic_cast<const ui::MainView*>(parent)) return main->MainEnabled();
+  return parent->isEnabled();
+}
+}  // namespace
+
 void ScriptedDialogs::Notice(QWidget* parent, const QString& text) {
-  calls.push_back({Kind::kNotice, text, {}, {}, parent != nullptr && parent->isEnabled()});
+  calls.push_back({Kind::kNotice, text, {}, {}, TakesInput(parent)});
 }
 
 void ScriptedDialogs::Error(QWidget* parent, const QString& text) {
-  calls.push_back({Kind::kError, text, {}, {}, parent != nullptr && parent->isEnabled()});
+  calls.push_back({Kind::kError, text, {}, {}, TakesInput(parent)});
 }
 
 std::optional<QString> ScriptedDialogs::Input(QWidget* parent, const QString& caption,
                                               const QString& prompt, const QString& default_text) {
-  calls.push_back(
-      {Kind::kInput, prompt, caption, default_text, parent != nullptr && parent->isEnabled()});
+  calls.push_back({Kind::kInput, prompt, caption, default_text, TakesInput(parent)});
   if (answers_.empty()) {
     ++unexpected_inputs;
     return std::nullopt;

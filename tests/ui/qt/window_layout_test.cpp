@@ -311,6 +311,54 @@ class WindowLayoutTest : public QObject {
     QVERIFY(Centred(form6));
   }
 
+  void GroupBoxesAreEtchedFramesCutByTheirCaption() {
+    GameInstallation game;
+    Windows windows(game);
+    QList<QGroupBox*> boxes = windows.Form5->findChildren<QGroupBox*>();
+    boxes += windows.Form6->findChildren<QGroupBox*>();
+    QCOMPARE(boxes.size(), 5);
+    for (QGroupBox* box : boxes) {
+      const QImage picture = box->grab().toImage();
+      const QFontMetrics metrics(box->font());
+      const int top = metrics.height() / 2;
+      QCOMPARE(top, 6);
+      const QRgb dark = box->palette().color(QPalette::Dark).rgb();
+      const QRgb light = box->palette().color(QPalette::Light).rgb();
+      const int caption_end = 8 + metrics.horizontalAdvance(box->title());
+      const auto at = [&](int x, int y) { return picture.pixel(x, y); };
+      // The top line, lowered outside and raised inside, left of the caption and after it.
+      for (const int x : {2, 5, caption_end + 2, box->width() - 4}) {
+        QCOMPARE(at(x, top), dark);
+        QCOMPARE(at(x, top + 1), light);
+      }
+      // The sides and the bottom line.
+      QCOMPARE(at(0, box->height() / 2), dark);
+      QCOMPARE(at(box->width() - 2, box->height() / 2), dark);
+      QCOMPARE(at(box->width() / 2, box->height() - 2), dark);
+      // The caption cuts the top line: under it the line is not drawn.
+      int line = 0;
+      for (int x = 8; x < caption_end; ++x) line += at(x, top) == dark ? 1 : 0;
+      QVERIFY2(line < (caption_end - 8) / 2, qPrintable(box->title()));
+      // Nothing of a frame where the style would have started it, below the caption.
+      QCOMPARE(at(caption_end + 2, 18), box->palette().color(QPalette::Window).rgb());
+    }
+  }
+
+  void SpinEditFrameFillsItsHeight() {
+    GameInstallation game;
+    Windows windows(game);
+    windows.ShowMain();
+    yarrowin::ui::TSpinEdit& spin = *windows.Form5->SpinEdit1;
+    QCOMPARE(spin.height(), 23);
+    const QImage picture = spin.grab().toImage();
+    const QRgb window = windows.Form5->palette().color(QPalette::Window).rgb();
+    // The frame's top and bottom lines are the control's first and last rows.
+    for (const int x : {10, spin.width() / 2}) {
+      QVERIFY(picture.pixel(x, 0) != window);
+      QVERIFY(picture.pixel(x, spin.height() - 1) != window);
+    }
+  }
+
   void CaptionsHaveNothingAppended() {
     // The application's name must not find its way into the window captions.
     GameInstallation game;

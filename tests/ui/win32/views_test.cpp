@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <oleacc.h>
 
 #include <algorithm>
 #include <array>
@@ -24,6 +25,7 @@
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
 #include "ui/win32/Unit6.h"
+#include "ui/win32/accessible_names.h"
 #include "ui/win32/application.h"
 #include "ui/win32/dialogs.h"
 #include "ui/win32/form.h"
@@ -373,6 +375,131 @@ TEST_F(Win32ViewsTest, ArrowButtonsMoveTheHighlightedModels) {
   EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+// The name the system's accessibility library gives `window`, or "?" when it gives none.
+std::wstring SystemName(HWND window) {
+  IAccessible* object = nullptr;
+  if (FAILED(::AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                          reinterpret_cast<void**>(&object)))) {
+    return L"?";
+  }
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring result = L"?";
+  if (object->get_accName(self, &name) == S_OK && name != nullptr) {
+    result = name;
+    ::SysFreeString(name);
+  }
+  object->Release();
+  return result;
+}
+
+TEST_F(Win32ViewsTest, ButtonsAreSystemPushButtonsAndEveryControlHasItsName) {
+  // The system derives a push button's role from its class and style and its name from its
+  // caption: every speed button is the system's push button, drawn by its parent.
+  for (const char* name : {"SpeedButton1", "SpeedButton8", "SpeedButton3", "SpeedButton4",
+                           "SpeedButton7", "SpeedButton2", "SpeedButton6", "SpeedButton5"}) {
+    SCOPED_TRACE(name);
+    HWND button =
+        form5->Controls()[static_cast<std::size_t>(layout::IndexOf(layout::kMainWindow, name))];
+    EXPECT_EQ(ClassOf(button), L"Button");
+    const LONG_PTR style = ::GetWindowLongPtrW(button, GWL_STYLE);
+    EXPECT_EQ(style & BS_TYPEMASK, BS_OWNERDRAW);
+    EXPECT_NE(style & WS_TABSTOP, 0);
+  }
+  // What the accessibility library answers here (wine's answers the captions' names; it gives
+  // every control the generic client role and leaves the annotations out).
+  const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  ASSERT_TRUE(SUCCEEDED(com) || com == RPC_E_CHANGED_MODE);
+  EXPECT_EQ(SystemName(form5->SpeedButton5), L"Create List");
+  EXPECT_EQ(SystemName(form5->SpeedButton6), L"Close");
+  // The controls whose caption says nothing read aloud, or whose label the system cannot
+  // find, are annotated with the words a sighted user reads.
+  std::vector<std::pair<HWND, std::wstring>> wanted = {
+      {win32::SpinEditBox(form5->SpinEdit1), L"Number of Random Bots to create"},
+      {form5->SpeedButton1, L"Select new filename to save as"},
+      {form5->ListBox1, L"Available Models"},
+      {form5->ListBox2, L"Use these only"},
+      {form5->SpeedButton8, L"Add all"},
+      {form5->SpeedButton3, L"Add Selected"},
+      {form5->SpeedButton4, L"Remove Selected"},
+      {form5->SpeedButton7, L"Remove All"},
+      {form5->SpeedButton2, L"Select new names file"},
+      {form5->Edit2, L"DLL"},
+      {form5->Edit1, L"Source"},
+      {form5->ListBox4, L"Profiles"},
+  };
+  EXPECT_EQ(win32::NamesToAnnotate(layout::kMainWindow, form5->Controls()), wanted);
+  // In the progress window the bar is named by its group's caption; the button names itself.
+  const std::vector<std::pair<HWND, std::wstring>> progress = {{form6->ProgressBar1, L"Progress"}};
+  EXPECT_EQ(win32::NamesToAnnotate(layout::kProgressWindow, form6->Controls()), progress);
+}
+
+TEST_F(Win32ViewsTest, SpaceAndEnterPressAFocusedButtonAndListKeysMoveModels) {
+  const auto key = [](UINT message, WPARAM which) {
+    ::PostMessageW(::GetFocus(), message, which, 0);
+    Pump();
+  };
+  // Space on "<<" empties the selection, Enter on ">>" fills it.
+  ::SetFocus(form5->SpeedButton7);
+  key(WM_KEYDOWN, VK_SPACE);
+  key(WM_KEYUP, VK_SPACE);
+  EXPECT_TRUE(form5->Rules().SelectedModels().empty());
+  ::SetFocus(form5->SpeedButton8);
+  key(WM_KEYDOWN, VK_RETURN);
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"cyborg", "male"}));
+  // Delete in the chosen list removes the highlighted entry and leaves nothing highlighted.
+  ::SetFocus(form5->ListBox2);
+  ::SendMessageW(form5->ListBox2, LB_SETCURSEL, 0, 0);
+  key(WM_KEYDOWN, VK_DELETE);
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
+  EXPECT_EQ(::SendMessageW(form5->ListBox2, LB_GETCURSEL, 0, 0), LB_ERR);
+  // Enter there removes too; Enter in the available list adds, and its highlight stays.
+  ::SendMessageW(form5->ListBox2, LB_SETCURSEL, 0, 0);
+  key(WM_KEYDOWN, VK_RETURN);
+  EXPECT_TRUE(form5->Rules().SelectedModels().empty());
+  ::SetFocus(form5->ListBox1);
+  ::SendMessageW(form5->ListBox1, LB_SETCURSEL, 1, 0);
+  key(WM_KEYDOWN, VK_RETURN);
+  key(WM_KEYDOWN, VK_DELETE);  // not the available list's key
+  EXPECT_EQ(form5->Rules().SelectedModels(), (std::vector<std::string>{"male"}));
+  EXPECT_EQ(::SendMessageW(form5->ListBox1, LB_GETCURSEL, 0, 0), 1);
+  EXPECT_EQ(::SendMessageW(form5->ListBox1, LB_GETCOUNT, 0, 0), 2);
+}
+
+// The pixels of `window` as it draws itself now.
+std::vector<COLORREF> Pixels(HWND window) {
+  RECT rect{};
+  ::GetClientRect(window, &rect);
+  HDC screen = ::GetDC(window);
+  HDC dc = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateCompatibleBitmap(screen, rect.right, rect.bottom);
+  const HGDIOBJ old = ::SelectObject(dc, bitmap);
+  ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < rect.bottom; ++y) {
+    for (int x = 0; x < rect.right; ++x) pixels.push_back(::GetPixel(dc, x, y));
+  }
+  ::SelectObject(dc, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(dc);
+  ::ReleaseDC(window, screen);
+  return pixels;
+}
+
+TEST_F(Win32ViewsTest, AFocusedButtonShowsAFocusMark) {
+  ::SetFocus(win32::SpinEditBox(form5->SpinEdit1));
+  const std::vector<COLORREF> without = Pixels(form5->SpeedButton8);
+  ::SetFocus(form5->SpeedButton8);
+  const std::vector<COLORREF> with = Pixels(form5->SpeedButton8);
+  ASSERT_EQ(with.size(), without.size());
+  EXPECT_NE(with, without);
+  // Nothing else changes: the mark goes when the keyboard does.
+  ::SetFocus(win32::SpinEditBox(form5->SpinEdit1));
+  EXPECT_EQ(Pixels(form5->SpeedButton8), without);
+}
+
 TEST_F(Win32ViewsTest, SpeedButtonsNeverTakeTheKeyboard) {
   HWND edit = win32::SpinEditBox(form5->SpinEdit1);
   ::SetFocus(edit);
@@ -634,7 +761,7 @@ TEST_F(Win32ViewsTest, MainWindowIsDisabledOnlyDuringARun) {
   EXPECT_TRUE(form5->MainEnabled());
 }
 
-TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder) {
+TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInReadingOrder) {
   HWND edit = win32::SpinEditBox(form5->SpinEdit1);
   ::SetFocus(form5->SpinEdit1);
   EXPECT_EQ(::GetFocus(), edit);
@@ -643,10 +770,27 @@ TEST_F(Win32ViewsTest, TabMovesTheKeyboardThroughTheEnabledControlsInTableOrder)
     Pump();
     return ::GetFocus();
   };
-  EXPECT_EQ(tab(), form5->ListBox1);
-  EXPECT_EQ(tab(), form5->ListBox2);
-  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again.
+  for (HWND control :
+       {form5->SpeedButton1, form5->SpeedButton2, form5->ListBox1, form5->SpeedButton8,
+        form5->SpeedButton3, form5->SpeedButton4, form5->SpeedButton7, form5->ListBox2,
+        form5->SpeedButton6, form5->SpeedButton5}) {
+    EXPECT_EQ(tab(), control) << ::GetDlgCtrlID(control);
+  }
+  // The disabled Edit2, Edit1 and ListBox4 are passed over, and the order starts again, with
+  // the count selected so that typing replaces it.
   EXPECT_EQ(tab(), edit);
+  const auto selection = static_cast<DWORD>(::SendMessageW(edit, EM_GETSEL, 0, 0));
+  EXPECT_EQ(LOWORD(selection), 0);
+  EXPECT_EQ(HIWORD(selection), static_cast<WORD>(::GetWindowTextLengthW(edit)));
+  // Shift+Tab goes the other way.
+  BYTE keys[256] = {};
+  ::GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  ::SetKeyboardState(keys);
+  EXPECT_EQ(tab(), form5->SpeedButton5);
+  EXPECT_EQ(tab(), form5->SpeedButton6);
+  keys[VK_SHIFT] = 0;
+  ::SetKeyboardState(keys);
 }
 
 TEST_F(Win32ViewsTest, MinimisingTheMainWindowMinimisesTheProgram) {
