@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <exception>
 #include <memory>
@@ -207,20 +208,59 @@ using BatchStarts = std::array<BatchStart, LineOutput::kBatches>;
 // A batch goes on once full or once this long has passed since its first line, so that the
 // progress and the window's events never wait long for lines already drawn.
 constexpr auto kBatchTime = std::chrono::milliseconds(2);
-// How many lines go between looks at the clock, besides the look after each folder's read.
+// How many lines go between looks at the clock.
 constexpr std::size_t kClockLines = 1024;
+// How long the confirming waits for a batch before it takes the lines that a batch holds
+// while the drawing reads a model's folder, which may be slow.
+constexpr auto kReadPatience = std::chrono::microseconds(1000);
+
+// The lines of a batch that the drawing has put down to read a model's folder: the
+// confirming thread, tired of waiting, may pass them on in its stead, so that a slow read
+// does not hold them back. Passing them on before every read instead would end a batch at
+// each of thousands of quick reads and wake the other threads as often.
+class ReadWatch {
+ public:
+  // For the drawing, before a read: `used` lines of `batch` may be passed on from now on.
+  void Reading(LineOutput::Batch* batch, std::size_t used) {
+    batch_ = batch;
+    used_ = used;
+    state_.store(kReading, std::memory_order_release);
+  }
+  // For the drawing, after a read (also a failed one): whether its batch was passed on.
+  bool Read() {
+    if (state_.load(std::memory_order_relaxed) == kDrawing) return false;
+    int expected = kReading;
+    if (state_.compare_exchange_strong(expected, kDrawing, std::memory_order_acq_rel)) return false;
+    while (state_.load(std::memory_order_acquire) != kPassed) std::this_thread::yield();
+    state_.store(kDrawing, std::memory_order_relaxed);
+    return true;
+  }
+  // For the confirming thread: passes the lines on when the drawing is in a read.
+  void PassIfReading(LineOutput& out) {
+    int expected = kReading;
+    if (!state_.compare_exchange_strong(expected, kPassing, std::memory_order_acq_rel)) return;
+    batch_->used = used_;
+    out.Filled();
+    state_.store(kPassed, std::memory_order_release);
+  }
+
+ private:
+  enum : int { kDrawing, kReading, kPassing, kPassed };
+  std::atomic<int> state_{kDrawing};
+  LineOutput::Batch* batch_ = nullptr;
+  std::size_t used_ = 0;
+};
 
 // The output stopped while the drawing waited for a batch to fill.
 struct DrawingStopped {};
 
 // Fills batches with the draws of `count` lines from `engine`, up to a few batches ahead of
-// their confirming, until all are drawn, the drawing fails or the output stops. Before a
-// model's folder is read, the lines drawn so far go on when a batch is free to go on in, so
-// that a slow read does not hold them back. `Random` is the run's RandomSource, or the program's
-// own generator, whose draws are then inlined.
+// their confirming, until all are drawn, the drawing fails or the output stops. While a
+// model's folder is read, `watch` lets the lines drawn so far go on. `Random` is the run's
+// RandomSource, or the program's own generator, whose draws are then inlined.
 template <typename Random>
 void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, std::size_t profiles,
-               std::size_t names, BatchStarts& starts, LineOutput& out) {
+               std::size_t names, BatchStarts& starts, LineOutput& out, ReadWatch& watch) {
   using Clock = std::chrono::steady_clock;
   std::int32_t drawn = 0;
   std::size_t number = 0;
@@ -229,6 +269,7 @@ void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, st
   std::size_t used = 0;
   std::size_t lines = 0;
   Clock::time_point first;
+  bool passed_in_read = false;
   // Takes the next batch; with `split`, it starts within the lines of the one before.
   const auto take = [&](bool split) {
     LineOutput::Batch* next = out.NextToFill();
@@ -255,36 +296,52 @@ void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, st
     drawn += static_cast<std::int32_t>(used);
     out.Filled();
   };
-  catalogue.CallBeforeEachRead([&] {
-    // With every other batch still on its way the lines wait in this one: the drawing never
-    // waits for a batch at a read, so that many small reads do not make it keep step with
-    // the other threads.
-    if (used == 0 || !out.AnotherToFill()) return;
-    pass();
+  // After a read whose batch the confirming passed on, the line being drawn starts a batch
+  // within the lines of that one's state.
+  const auto after_passed = [&] {
+    passed_in_read = false;
+    drawn += static_cast<std::int32_t>(used);
     take(true);
-  });
+  };
+  catalogue.CallAroundEachRead(
+      [&] {
+        // A draw that reads a second folder after its batch was passed on has no lines yet.
+        if (used > 0 && !passed_in_read) watch.Reading(batch, used);
+      },
+      [&] {
+        if (watch.Read()) passed_in_read = true;
+      });
   try {
-    // `pass` counts the lines drawn, here and before a folder's read.
+    // `pass` and `after_passed` count the lines drawn.
     for (;;) {
       if (drawn >= count) break;
       take(false);
-      std::size_t reads = catalogue.reads();
       while (used < lines) {
-        batch->drawn[used] = DrawBot(catalogue, profiles, names, engine);
+        const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, engine);
+        if (passed_in_read) after_passed();
+        batch->drawn[used] = bot;
         ++used;
-        if (catalogue.reads() != reads || used % kClockLines == 0) {
-          reads = catalogue.reads();
-          if (Clock::now() - first >= kBatchTime) break;
-        }
+        if (used % kClockLines == 0 && Clock::now() - first >= kBatchTime) break;
       }
       pass();
     }
   } catch (const DrawingStopped&) {
   } catch (...) {
-    start->failure = std::current_exception();
-    pass();
+    const std::exception_ptr failure = std::current_exception();
+    bool stopped = false;
+    if (passed_in_read) {
+      try {
+        after_passed();
+      } catch (const DrawingStopped&) {
+        stopped = true;
+      }
+    }
+    if (!stopped) {
+      start->failure = failure;
+      pass();
+    }
   }
-  catalogue.CallBeforeEachRead(nullptr);
+  catalogue.CallAroundEachRead(nullptr, nullptr);
 }
 
 // The lines are drawn on a thread of their own, up to a few batches ahead, while this thread
@@ -301,14 +358,15 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
   BatchStarts starts;
   for (BatchStart& start : starts) start.random = random.Copy();
   const std::unique_ptr<RandomSource> engine = random.Copy();
+  ReadWatch watch;
   std::thread drawer([&] {
     if (auto* uniform = dynamic_cast<UniformRandom*>(engine.get())) {
       // A copy of its own keeps the program's generator in registers.
       UniformRandom local = *uniform;
-      DrawAhead(local, count, catalogue, profiles, name_count, starts, out);
+      DrawAhead(local, count, catalogue, profiles, name_count, starts, out, watch);
       *uniform = local;
     } else {
-      DrawAhead(*engine, count, catalogue, profiles, name_count, starts, out);
+      DrawAhead(*engine, count, catalogue, profiles, name_count, starts, out, watch);
     }
     out.NoMoreToFill();
   });
@@ -333,7 +391,11 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
 
   std::int32_t index = 0;
   for (std::size_t number = 0; index < count; ++number) {
-    LineOutput::Batch* batch = out.NextToConfirm();
+    LineOutput::Batch* batch = nullptr;
+    for (bool waited_out = true; waited_out;) {
+      batch = out.NextToConfirmWithin(kReadPatience, waited_out);
+      if (waited_out) watch.PassIfReading(out);
+    }
     if (batch == nullptr) {
       out.Abandon();
       drawer.join();

@@ -88,8 +88,10 @@ std::vector<std::string> DefaultPreselection(const std::vector<std::string>& ava
 
 std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view model,
                                    const DirectoryReader& reader) {
+  std::vector<DirEntry> entries = reader.Entries(ModelDir(paths, model));
   std::vector<std::string> skins;
-  for (DirEntry& entry : reader.Entries(ModelDir(paths, model))) {
+  skins.reserve(entries.size());
+  for (DirEntry& entry : entries) {
     if (entry.is_directory || entry.hidden || entry.system) continue;
     if (!EndsWithNoCase(entry.name, ".pcx")) continue;
     if (!platform::GameSpelling(entry.name)) continue;
@@ -106,8 +108,8 @@ std::string_view SkinName(std::string_view file_name) {
 bool IsAcceptableSkin(std::string_view file_name) {
   const std::string_view skin = SkinName(file_name);
   const std::string_view suffix = skin.size() < 2 ? skin : skin.substr(skin.size() - 2);
-  if (AsciiLower(suffix) == "_i") return false;
-  return AsciiLower(skin) != "weapon";
+  if (EqualNoCase(suffix, "_i")) return false;
+  return !EqualNoCase(skin, "weapon");
 }
 
 SkinChoices PrepareSkins(const std::vector<std::string>& skin_files) {
@@ -134,16 +136,30 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
       reader_(reader),
       selected_(std::move(selected)),
       skins_(selected_.size()),
-      state_(selected_.size(), State::kUnread) {}
+      state_(selected_.size(), State::kUnread),
+      summaries_(selected_.size()) {}
 
 const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   if (before_read_) before_read_();
+  struct After {
+    const std::function<void()>& call;
+    ~After() {
+      if (call) call();
+    }
+  } after{after_read_};
   ++reads_;
   try {
     skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
   } catch (IoError& error) {
     error.NameFile(selected_[index]);
     throw;
+  }
+  DrawSummary& summary = summaries_[index];
+  summary.files = skins_[index].acceptable.size();
+  summary.acceptable = 0;
+  if (summary.files <= kMaskFiles) {
+    for (std::size_t file = 0; file < summary.files; ++file)
+      if (skins_[index].acceptable[file] != 0) summary.acceptable |= std::uint64_t{1} << file;
   }
   state_[index] = skins_[index].any_acceptable ? State::kUsable : State::kHopeless;
   ++(state_[index] == State::kUsable ? usable_ : hopeless_);

@@ -64,6 +64,7 @@ SkinChoices PrepareSkins(const std::vector<std::string>& skin_files);
 /// run passes its concrete generator, so that the draws are inlined.
 template <typename Random>
 std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, Random& random) {
+  // ModelCatalogue::ChooseSkinIndex draws the same way.
   constexpr int kSkinDraws = 10;
   const auto count = static_cast<std::int32_t>(choices.skin_names.size());
   if (count == 0) return std::nullopt;
@@ -121,10 +122,20 @@ class ModelCatalogue {
     for (;;) {
       const auto model = static_cast<std::size_t>(random.RandomIndex(count));
       // An unreadable model is read again when drawn, so that its error ends the run.
-      const SkinChoices& choices =
-          (state_[model] == State::kUnread || state_[model] == State::kUnreadable) ? Read(model)
-                                                                                   : skins_[model];
-      if (const auto skin = ChooseSkin(choices, random)) return SkinIndex{model, *skin};
+      if (state_[model] == State::kUnread || state_[model] == State::kUnreadable) Read(model);
+      // The draws of ChooseSkin, from a model's small summary: over thousands of models the
+      // skin lists themselves are not in the processor's caches.
+      const DrawSummary& summary = summaries_[model];
+      if (summary.files > 0) {
+        for (int draw = 0; draw < kSkinDraws; ++draw) {
+          const auto index = static_cast<std::size_t>(
+              random.RandomIndex(static_cast<std::int32_t>(summary.files)));
+          const bool acceptable = summary.files <= kMaskFiles
+                                      ? ((summary.acceptable >> index) & 1U) != 0
+                                      : skins_[model].acceptable[index] != 0;
+          if (acceptable) return SkinIndex{model, index};
+        }
+      }
       if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
     }
   }
@@ -144,15 +155,25 @@ class ModelCatalogue {
   /// How many times a model's directory has been read (or tried) so far.
   std::size_t reads() const { return reads_; }
 
-  /// Calls `before_read` before each read (or try) of a model's directory from now on, on the
-  /// thread that draws; an empty function calls nothing. A run that draws ahead passes on the
-  /// lines it has before a read, which may be slow.
-  void CallBeforeEachRead(std::function<void()> before_read) {
+  /// Calls `before_read` before and `after_read` after each read (or try) of a model's
+  /// directory from now on, on the thread that draws, `after_read` also when the read
+  /// fails (it must not throw); an empty function calls nothing. A run that draws ahead lets
+  /// the lines it has go on while a read, which may be slow, takes long.
+  void CallAroundEachRead(std::function<void()> before_read, std::function<void()> after_read) {
     before_read_ = std::move(before_read);
+    after_read_ = std::move(after_read);
   }
 
  private:
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
+  // What the drawing of a skin needs of a read model: its number of files and, for up to
+  // kMaskFiles of them, which are acceptable, one bit each.
+  struct DrawSummary {
+    std::uint64_t acceptable = 0;
+    std::size_t files = 0;
+  };
+  static constexpr std::size_t kMaskFiles = 64;
+  static constexpr int kSkinDraws = 10;
   const SkinChoices& Read(std::size_t index);
   bool AllHopeless();
 
@@ -161,10 +182,12 @@ class ModelCatalogue {
   std::vector<std::string> selected_;
   std::vector<SkinChoices> skins_;
   std::vector<State> state_;
+  std::vector<DrawSummary> summaries_;
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
   std::size_t reads_ = 0;
   std::function<void()> before_read_;
+  std::function<void()> after_read_;
 };
 
 }  // namespace yarrowin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -113,6 +114,11 @@ class LineOutput {
   /// For the confirming thread: the next filled batch, once there is one; nullptr once the
   /// filling ended and every batch was taken, or the output stopped.
   Batch* NextToConfirm();
+  /// As NextToConfirm, but waits at most `patience`; `waited_out` says whether it gave up
+  /// (then the result is nullptr).
+  Batch* NextToConfirmWithin(std::chrono::microseconds patience, bool& waited_out) {
+    return batches_.TakeWithin(kConfirm, patience, waited_out);
+  }
   /// For the confirming thread: the batch from NextToConfirm goes to the file with the
   /// lines its `used` counts now, which may be fewer than were filled.
   void Confirmed();

@@ -29,14 +29,28 @@ class SlotRing {
   /// was taken.
   Slot* Take(std::size_t stage) {
     std::unique_lock lock(mutex_);
-    StageState& state = stages_[stage];
-    if (!(abandoned_ || Ready(stage) || Ended(stage))) {
+    if (!Done(stage)) {
+      StageState& state = stages_[stage];
       ++state.waiting;
-      state.wake.wait(lock, [&] { return abandoned_ || Ready(stage) || Ended(stage); });
+      state.wake.wait(lock, [&] { return Done(stage); });
       --state.waiting;
     }
-    if (abandoned_ || !Ready(stage)) return nullptr;
-    return &slots_[state.passed % slots_.size()];
+    return Taken(stage);
+  }
+
+  /// As Take, but waits at most `patience`; `waited_out` says whether it gave up (then the
+  /// result is nullptr and nothing was taken).
+  template <typename Duration>
+  Slot* TakeWithin(std::size_t stage, Duration patience, bool& waited_out) {
+    std::unique_lock lock(mutex_);
+    waited_out = false;
+    if (!Done(stage)) {
+      StageState& state = stages_[stage];
+      ++state.waiting;
+      waited_out = !state.wake.wait_for(lock, patience, [&] { return Done(stage); });
+      --state.waiting;
+    }
+    return waited_out ? nullptr : Taken(stage);
   }
 
   /// For the first stage, holding a slot from Take: whether, once that one is passed on,
@@ -88,6 +102,12 @@ class SlotRing {
     bool closed = false;
   };
 
+  // Whether Take(`stage`) need not wait: a slot is ready, or the stage will get none.
+  bool Done(std::size_t stage) const { return abandoned_ || Ready(stage) || Ended(stage); }
+  Slot* Taken(std::size_t stage) {
+    if (abandoned_ || !Ready(stage)) return nullptr;
+    return &slots_[stages_[stage].passed % slots_.size()];
+  }
   bool Ready(std::size_t stage) const {
     if (stage == 0) {
       return !LaterClosed() && stages_[0].passed < stages_[stage_count_ - 1].passed + slots_.size();

@@ -136,6 +136,9 @@ class ReplacementFile {
 #else
   int fd_ = -1;
   std::size_t written_ = 0;
+  // Whether the disk gets each block as soon as it is written: only when an earlier file is
+  // replaced, whose rename would otherwise wait for all of them.
+  bool start_write_back_ = false;
   bool in_place_ = false;  // the target itself is written: no file could be made beside it
 #endif
 };

@@ -273,9 +273,9 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
       if (errno != 0) ThrowErrno();
       break;
     }
-    const std::string name = item->d_name;
+    const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
-    DirEntry entry{name, false, name[0] == '.', false};
+    DirEntry entry{std::string(name), false, name[0] == '.', false};
     if (item->d_type == DT_DIR) {
       entry.is_directory = true;
     } else if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
@@ -498,6 +498,7 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
 
   struct stat existing {};
   const bool exists = StatPath(target_, existing);
+  start_write_back_ = exists;
   if (exists) {
     // Only a regular file is replaced: renaming over a device, a pipe or a socket would put
     // a plain file where the system expects that node (as root even over /dev/null).
@@ -627,8 +628,10 @@ void ReplacementFile::StartWriteBack(std::size_t size) {
 #ifdef __linux__
   // The disk gets the bytes while the rest is made: otherwise the file system writes them
   // all at the rename that replaces the earlier file. Only a start: nothing waits here, and
-  // a failure shows later in the close or the rename like any other.
-  if (size > 0)
+  // a failure shows later in the close or the rename like any other. A new file's rename
+  // waits for nothing, and starting the writing of each block on the writing thread would
+  // only slow it.
+  if (start_write_back_ && size > 0)
     ::sync_file_range(fd_, static_cast<off_t>(written_), static_cast<off_t>(size),
                       SYNC_FILE_RANGE_WRITE);
 #endif

@@ -524,6 +524,8 @@ TEST_F(BotListRunTest, CancelOnOneCoreLeavesTheGeneratorWhereDrawingInTurnDoes) 
 // whose draws read one is shown before the drawing goes on past it. Here the second model's
 // directory can only be read once the first line was shown; a drawing that kept its batch
 // would wait for that in vain (the reader gives up after a while, so the test cannot hang).
+// When that read then fails, the lines before it are shown and the failure comes out, as in a
+// run whose reads wait for nothing.
 TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNext) {
   Model("cyborg", {"oni911.pcx"});
   settings_.selected_models = {"male", "cyborg"};
@@ -531,7 +533,8 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
 
   class WaitingReader final : public DirectoryReader {
    public:
-    explicit WaitingReader(const std::atomic<bool>& shown) : shown_(shown) {}
+    WaitingReader(const std::atomic<bool>& shown, bool wait, bool second_fails)
+        : shown_(shown), wait_(wait), second_fails_(second_fails) {}
     bool IsDirectory(const std::string& path) const override {
       return NativeDirectoryReader().IsDirectory(path);
     }
@@ -543,9 +546,10 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
       const bool model = ends_in("male") || ends_in("cyborg");
       if (model && ++models_read_ == 2) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (!shown_ && std::chrono::steady_clock::now() < give_up)
+        while (wait_ && !shown_ && std::chrono::steady_clock::now() < give_up)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         waited_in_vain_ = !shown_;
+        if (second_fails_) return NativeDirectoryReader().Entries(path + "-gone");
       }
       return NativeDirectoryReader().Entries(path);
     }
@@ -553,18 +557,45 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
 
    private:
     const std::atomic<bool>& shown_;
+    bool wait_;
+    bool second_fails_;
     mutable int models_read_ = 0;
     mutable bool waited_in_vain_ = false;
   };
 
-  std::atomic<bool> shown{false};
-  sink_.on_pump = [&shown](int) { shown = true; };
-  const WaitingReader reader(shown);
-  UniformRandom random;
-  random.Seed(5);
-  BotListRun(settings_, paths_, sink_, random, reader, names_);
-  EXPECT_FALSE(reader.waited_in_vain());
-  EXPECT_EQ(sink_.Count("StepProgress"), 2000u);
+  struct Outcome {
+    std::size_t shown_lines = 0;
+    bool failed = false;
+    bool waited_in_vain = false;
+  };
+  const auto run = [&](bool wait, bool second_fails) {
+    std::atomic<bool> shown{false};
+    sink_ = RecordingSink();
+    sink_.on_pump = [&shown](int) { shown = true; };
+    const WaitingReader reader(shown, wait, second_fails);
+    UniformRandom random;
+    random.Seed(5);
+    Outcome outcome;
+    try {
+      BotListRun(settings_, paths_, sink_, random, reader, names_);
+    } catch (const IoError& error) {
+      EXPECT_EQ(error.code(), kFileNotFound);
+      outcome.failed = true;
+    }
+    outcome.shown_lines = sink_.Count("StepProgress");
+    outcome.waited_in_vain = wait && reader.waited_in_vain();
+    return outcome;
+  };
+  for (const bool second_fails : {false, true}) {
+    SCOPED_TRACE(second_fails ? "the second read fails" : "the second read succeeds");
+    const Outcome waiting = run(true, second_fails);
+    const Outcome direct = run(false, second_fails);
+    EXPECT_FALSE(waiting.waited_in_vain);
+    EXPECT_EQ(waiting.failed, second_fails);
+    EXPECT_EQ(direct.failed, second_fails);
+    EXPECT_EQ(waiting.shown_lines, direct.shown_lines);
+    if (!second_fails) EXPECT_EQ(waiting.shown_lines, 2000u);
+  }
 }
 
 TEST_F(BotListRunTest, CountZeroEmptiesAnExistingListFile) {

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 
+#include "generator/random_source.h"
 #include "platform/io_error.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/scripted_random.h"
@@ -289,6 +292,50 @@ TEST(ModelCatalogueTest, ReadsEachSkinListOncePerRun) {
   EXPECT_EQ(next.ChooseModelAndSkin(random).model, "b");
   EXPECT_EQ(reader.reads["/q/baseq2/players/a"], 1);
   EXPECT_EQ(reader.reads["/q/baseq2/players/b"], 2);
+}
+
+// The catalogue's drawing keeps which files are acceptable in a summary of its own; it gives
+// the draws of ChooseSkin over the model's list, for lists short and long enough to need
+// more than one machine word of them.
+TEST(ModelCatalogueTest, DrawsAsChooseSkinDoesOverItsSkinList) {
+  const InstallPaths paths = DeriveInstallPaths("/q/tool/yarrowin", kPosixStyle);
+  FakeReader reader;
+  const std::vector<std::pair<std::string, int>> models = {
+      {"m1", 1}, {"m63", 63}, {"m64", 64}, {"m65", 65}, {"m130", 130}};
+  std::vector<std::string> selected;
+  std::vector<SkinChoices> choices;
+  for (const auto& [model, files] : models) {
+    std::vector<DirEntry>& entries = reader.dirs["/q/baseq2/players/" + model];
+    Strings names;
+    for (int file = 0; file < files; ++file) {
+      // Mostly icons, so that the draws look at many places; the last file is a skin.
+      char name[32];
+      std::snprintf(name, sizeof name,
+                    file % 5 == 1 || file == files - 1 ? "f%03d.pcx" : "f%03d_i.pcx", file);
+      entries.push_back({name, false, false, false});
+      names.emplace_back(name);
+    }
+    selected.push_back(model);
+    choices.push_back(PrepareSkins(names));
+  }
+  ModelCatalogue catalogue(paths, reader, selected);
+  UniformRandom random;
+  random.Seed(7);
+  UniformRandom reference;
+  reference.Seed(7);
+  for (int bot = 0; bot < 3000; ++bot) {
+    const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
+    std::size_t model = 0;
+    std::optional<std::size_t> skin;
+    while (!skin) {
+      model = static_cast<std::size_t>(
+          reference.RandomIndex(static_cast<std::int32_t>(selected.size())));
+      skin = ChooseSkin(choices[model], reference);
+    }
+    ASSERT_EQ(drawn.model, model) << "bot " << bot;
+    ASSERT_EQ(drawn.skin, *skin) << "bot " << bot;
+  }
+  EXPECT_EQ(random.RandomIndex(1000000), reference.RandomIndex(1000000));
 }
 
 }  // namespace
