@@ -77,10 +77,9 @@ std::int64_t Bytes(const std::vector<std::string>& lines) {
   return total;
 }
 
-void BM_BotListRun(benchmark::State& state) {
-  FixtureInstallation& fixture = Installation();
+// The run of kBots bots into the installation's list file, once an iteration, seeded alike.
+void RunEachIteration(benchmark::State& state, FixtureInstallation& fixture) {
   const RunSettings settings = fixture.Settings(kBots);
-  const std::int64_t bytes = Bytes(RunLines());
   NullSink sink;
   UniformRandom random;
   random.Seed(2);
@@ -89,22 +88,18 @@ void BM_BotListRun(benchmark::State& state) {
     SettleDisk(state);
     BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
   }
+}
+
+void BM_BotListRun(benchmark::State& state) {
+  const std::int64_t bytes = Bytes(RunLines());
+  RunEachIteration(state, Installation());
   state.SetBytesProcessed(state.iterations() * bytes);
 }
 
 // The same run over every model of an installation of state.range(0) models: what the models
 // add is their folders' reading and nothing else.
 void BM_BotListRunModels(benchmark::State& state) {
-  FixtureInstallation& fixture = ManyModels(static_cast<int>(state.range(0)));
-  const RunSettings settings = fixture.Settings(kBots);
-  NullSink sink;
-  UniformRandom random;
-  random.Seed(2);
-  NameList names;
-  for (auto _ : state) {
-    SettleDisk(state);
-    BotListRun(settings, fixture.paths(), sink, random, NativeDirectoryReader(), names);
-  }
+  RunEachIteration(state, ManyModels(static_cast<int>(state.range(0))));
 }
 
 // One plain pass of opendir and readdir over the folders of those models, on one thread: what

@@ -340,9 +340,7 @@ class MainWindowTest : public QObject {
     game.AddModel("male");
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
-    windows.ShowMain();
-    form5.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    QVERIFY(windows.ShowMainWithKeyboard());
 
     // At start the count holds the keyboard with its text selected: a typed count replaces it.
     QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
@@ -380,9 +378,7 @@ class MainWindowTest : public QObject {
     game.AddModel("male");
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
-    windows.ShowMain();
-    form5.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    QVERIFY(windows.ShowMainWithKeyboard());
     for (QPushButton* button :
          {form5.SpeedButton1, form5.SpeedButton2, form5.SpeedButton8, form5.SpeedButton3,
           form5.SpeedButton4, form5.SpeedButton7, form5.SpeedButton5, form5.SpeedButton6}) {
@@ -411,9 +407,7 @@ class MainWindowTest : public QObject {
     AddMixedModels(game);
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
-    windows.ShowMain();
-    form5.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    QVERIFY(windows.ShowMainWithKeyboard());
     Windows::Click(form5.SpeedButton7);
 
     // Enter adds the highlighted model and, as ">", leaves it highlighted.
@@ -458,9 +452,7 @@ class MainWindowTest : public QObject {
     game.AddModel("male");
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
-    windows.ShowMain();
-    form5.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    QVERIFY(windows.ShowMainWithKeyboard());
     QCOMPARE(FocusedControl(form5), QStringLiteral("SpinEdit1"));
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
       Press(key);
@@ -476,9 +468,7 @@ class MainWindowTest : public QObject {
     GameInstallation game;
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
-    windows.ShowMain();
-    form5.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&form5));
+    QVERIFY(windows.ShowMainWithKeyboard());
 
     // Alt+R runs Create List: without names and models it refuses with two notices. The
     // accelerator clicks its button after a short press, so the click comes a little later.

@@ -154,6 +154,12 @@ void Windows::ShowMain() {
   if (!QTest::qWaitForWindowExposed(Form5.get())) qWarning("the main window was not exposed");
 }
 
+bool Windows::ShowMainWithKeyboard() {
+  ShowMain();
+  Form5->activateWindow();
+  return QTest::qWaitForWindowActive(Form5.get());
+}
+
 void Windows::Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
 bool Windows::ClickItem(QListWidget* list, const QString& text) {

@@ -106,6 +106,9 @@ struct Windows {
 
   /// Shows the main window and waits until it is exposed.
   void ShowMain();
+  /// Shows the main window and makes it the active one, so that keys reach it; false when it
+  /// did not become active.
+  bool ShowMainWithKeyboard();
   /// Clicks a button of either window.
   static void Click(QWidget* button);
   /// Clicks the entry `text` of a list box; fails when it is not there.
