@@ -328,20 +328,36 @@ grep -q -- '--create' "$work/err" || fail 'the unreachable-display message does 
 expect_out ''
 
 # --- On a terminal: a progress line, redrawn at most ten times a second, then removed.
+# The line shows only once a run has lasted half a second, which a run of a fixed size may
+# not on a fast machine: this run would take minutes, and is stopped once its line is there.
 case_name='progress on a terminal'
 if script --version >/dev/null 2>&1; then
+  rm -f "$work/pid" "$work/tty"
   start=$(date +%s.%N)
+  # The program is a background job of the command, so it is told to stop with TERM.
   env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb \
-    script -qec "'$tool_dir/yarrowin' --create --count 3000000 --list long" /dev/null \
-    >"$work/tty" </dev/null || fail 'the run on a terminal failed'
+    script -qefc "'$tool_dir/yarrowin' --create --count 2000000000 --list long & echo \$! >'$work/pid'; wait" \
+    "$work/tty" </dev/null >/dev/null &
+  script_pid=$!
+  draws=0
+  for _ in $(seq 1 600); do
+    draws=$(tr '\r' '\n' 2>/dev/null <"$work/tty" | grep -c ' of 2000000000 *$' || true)
+    [ "$draws" -ge 2 ] && break
+    kill -0 "$script_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -s "$work/pid" ] && kill -TERM "$(cat "$work/pid")" 2>/dev/null || true
+  wait "$script_pid" || true
   end=$(date +%s.%N)
-  draws=$(tr '\r' '\n' <"$work/tty" | grep -c ' of 3000000$' || true)
-  [ "$draws" -ge 1 ] || fail 'no progress line on a terminal'
+  [ "$draws" -ge 2 ] || fail 'no progress line redrawn on a terminal'
+  draws=$(tr '\r' '\n' <"$work/tty" | grep -c ' of 2000000000 *$' || true)
   limit=$(awk -v a="$start" -v b="$end" 'BEGIN {print int((b - a) * 10) + 1}')
   [ "$draws" -le "$limit" ] || fail "$draws progress lines in $limit tenths of a second"
-  [ "$(tail -c 1 "$work/tty" | od -An -c | tr -d ' ')" = '\r' ] || fail 'the progress line stays'
-  [ "$(wc -l <"$tool_dir/long.txt")" -eq 3000000 ] || fail 'the run on a terminal is incomplete'
-  rm -f "$tool_dir/long.txt"
+  # Before the program's last words the line is covered with spaces and the cursor is back at
+  # its start.
+  grep -q $'#*-*\] [0-9]* of 2000000000 *\r *\ryarrowin: stopped' "$work/tty" \
+    || fail 'the progress line stays'
+  [ ! -e "$tool_dir/long.txt" ] || fail 'a stopped run left a list file'
 else
   echo "note: script(1) is missing; the terminal case is left out"
 fi

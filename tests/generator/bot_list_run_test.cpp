@@ -594,7 +594,9 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
     EXPECT_EQ(waiting.failed, second_fails);
     EXPECT_EQ(direct.failed, second_fails);
     EXPECT_EQ(waiting.shown_lines, direct.shown_lines);
-    if (!second_fails) EXPECT_EQ(waiting.shown_lines, 2000u);
+    if (!second_fails) {
+      EXPECT_EQ(waiting.shown_lines, 2000u);
+    }
   }
 }
 
