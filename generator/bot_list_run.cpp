@@ -43,14 +43,21 @@ std::string GameText(std::string_view text) {
   return std::move(*spelt);
 }
 
-std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
-  std::string middle = "\" \"";
-  middle += GameText(model);
+// The middle of the lines of a model and skin, both as the game reads them.
+void SpeltMiddle(std::string& middle, std::string_view model, std::string_view skin,
+                 std::string_view source) {
+  middle = "\" \"";
+  middle += model;
   middle += '/';
-  middle += GameText(skin);
+  middle += skin;
   middle += "\" \"";
   middle += source;
   middle += "\" \"";
+}
+
+std::string LineMiddle(std::string_view model, std::string_view skin, std::string_view source) {
+  std::string middle;
+  SpeltMiddle(middle, GameText(model), GameText(skin), source);
   return middle;
 }
 
@@ -144,7 +151,18 @@ class LinePieces {
 
   // The lines of `count` bots' draws.
   void Resolve(const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {
+    // Over thousands of models the tables of middles are larger than the processor's caches
+    // and each line's lookups would wait on memory in turn: ask for those of later lines
+    // first, a model's place before its middle.
+    constexpr std::size_t kPlaceAhead = 16;
+    constexpr std::size_t kMiddleAhead = 8;
     for (std::size_t i = 0; i < count; ++i) {
+      if (i + kPlaceAhead < count) __builtin_prefetch(&first_middle_[drawn[i + kPlaceAhead].model]);
+      if (i + kMiddleAhead < count) {
+        const LineOutput::Drawn& later = drawn[i + kMiddleAhead];
+        const std::size_t first = first_middle_[later.model];
+        if (first != kNotDrawn) __builtin_prefetch(&middles_[first + later.skin]);
+      }
       const LineOutput::Drawn& bot = drawn[i];
       lines[i] =
           LineOutput::MakeLine(names_[bot.name], Middle(bot.model, bot.skin), tails_[bot.profile]);
@@ -155,18 +173,35 @@ class LinePieces {
   static constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
 
   std::string_view Middle(std::size_t model, std::size_t skin) {
-    // The middles of a model get their places when it first comes up.
     std::size_t& first = first_middle_[model];
-    if (first == kNotDrawn) {
-      first = middles_.size();
-      middles_.resize(middles_.size() + catalogue_.SkinCount(model));
-    }
+    if (first == kNotDrawn) first = AddModel(model);
+    // What AddModel could not make fails here, at the first line that needs it.
     std::string_view& middle = middles_[first + skin];
     if (middle.data() == nullptr) {
       middle =
           arena_.Add(LineMiddle(catalogue_.Model(model), catalogue_.Skin(model, skin), source_));
     }
     return middle;
+  }
+
+  // Gives the middles of a model their places when it first comes up, and makes those of every
+  // skin its draws can give while its skin list is in the processor's caches: over thousands
+  // of models, making them one by one as they come up would wait on memory for each.
+  std::size_t AddModel(std::size_t model) {
+    const std::size_t first = middles_.size();
+    const SkinChoices& choices = catalogue_.Choices(model);
+    middles_.resize(first + choices.skin_names.size());
+    const std::optional<std::string> model_text = platform::GameSpelling(catalogue_.Model(model));
+    if (!model_text) return first;
+    std::string middle;
+    for (std::size_t skin = 0; skin < choices.skin_names.size(); ++skin) {
+      if (choices.acceptable[skin] == 0) continue;
+      const std::optional<std::string> skin_text = platform::GameSpelling(choices.skin_names[skin]);
+      if (!skin_text) continue;
+      SpeltMiddle(middle, *model_text, *skin_text, source_);
+      middles_[first + skin] = arena_.Add(middle);
+    }
+    return first;
   }
 
   const ModelCatalogue& catalogue_;
@@ -213,6 +248,18 @@ constexpr std::size_t kClockLines = 1024;
 // How long the confirming waits for a batch before it takes the lines that a batch holds
 // while the drawing reads a model's folder, which may be slow.
 constexpr auto kReadPatience = std::chrono::microseconds(1000);
+
+// Over this many models a run reads their folders ahead on threads of its own, when it has
+// at least as many bots as models and so will likely draw most of them: reading thousands of
+// folders one by one at their first draws would be most of such a run.
+constexpr std::size_t kReadAheadModels = 256;
+
+// How many threads read ahead: some, but never all the cores, which the drawing, the
+// formatting and the writing of the lines need.
+unsigned ReadAheadThreads() {
+  const unsigned cores = std::thread::hardware_concurrency();
+  return std::clamp(cores / 2 > 0 ? cores / 2 - 1 : 0U, 1U, 4U);
+}
 
 // The lines of a batch that the drawing has put down to read a model's folder: the
 // confirming thread, tired of waiting, may pass them on in its stead, so that a slow read
@@ -359,6 +406,9 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
   for (BatchStart& start : starts) start.random = random.Copy();
   const std::unique_ptr<RandomSource> engine = random.Copy();
   ReadWatch watch;
+  const std::size_t models = settings.selected_models.size();
+  if (models >= kReadAheadModels && static_cast<std::size_t>(count) >= models)
+    catalogue.ReadAhead(ReadAheadThreads());
   std::thread drawer([&] {
     if (auto* uniform = dynamic_cast<UniformRandom*>(engine.get())) {
       // A copy of its own keeps the program's generator in registers.
@@ -368,6 +418,7 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
     } else {
       DrawAhead(*engine, count, catalogue, profiles, name_count, starts, out, watch);
     }
+    catalogue.StopReadingAhead();
     out.NoMoreToFill();
   });
   // On every way out the drawing ends before the catalogue and the output may be touched; a

@@ -1,6 +1,8 @@
 #include "generator/catalogue.h"
 
 #include <algorithm>
+#include <system_error>
+#include <thread>
 
 #include "platform/io_error.h"
 #include "platform/platform.h"
@@ -130,6 +132,19 @@ NoUsableSkinError::NoUsableSkinError()
           "None of the selected models has a usable skin: each model in the 'Use these only' "
           "box needs a .pcx skin that is neither an icon (*_i.pcx) nor weapon.pcx") {}
 
+// The reading ahead: each model's folder is claimed by the one thread that reads it, a
+// reader's or the drawing's, so that it is read once per run.
+struct ModelCatalogue::Ahead {
+  enum : int { kFree, kClaimed, kRead, kFailed };
+  explicit Ahead(std::size_t models) : state(models) {
+    for (std::atomic<int>& model : state) model.store(kFree, std::memory_order_relaxed);
+  }
+  std::vector<std::atomic<int>> state;
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> threads;
+};
+
 ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
                                std::vector<std::string> selected)
     : paths_(paths),
@@ -139,7 +154,82 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
       state_(selected_.size(), State::kUnread),
       summaries_(selected_.size()) {}
 
-const SkinChoices& ModelCatalogue::Read(std::size_t index) {
+ModelCatalogue::~ModelCatalogue() { StopReadingAhead(); }
+
+void ModelCatalogue::ReadAhead(unsigned threads) {
+  if (ahead_) return;
+  ahead_ = std::make_unique<Ahead>(selected_.size());
+  for (std::size_t i = 0; i < selected_.size(); ++i) {
+    // What the drawing has read already is not read again.
+    if (state_[i] == State::kUsable || state_[i] == State::kHopeless)
+      ahead_->state[i].store(Ahead::kRead, std::memory_order_relaxed);
+  }
+  for (unsigned t = 0; t < threads; ++t) {
+    try {
+      ahead_->threads.emplace_back([this] { ReadAheadOnThisThread(); });
+    } catch (const std::system_error&) {
+      // Fewer readers, or none: the drawing reads what they leave.
+      break;
+    }
+  }
+}
+
+void ModelCatalogue::StopReadingAhead() {
+  if (!ahead_) return;
+  ahead_->stop.store(true, std::memory_order_relaxed);
+  for (std::thread& thread : ahead_->threads) thread.join();
+  ahead_->threads.clear();
+}
+
+void ModelCatalogue::ReadAheadOnThisThread() {
+  Ahead& ahead = *ahead_;
+  while (!ahead.stop.load(std::memory_order_relaxed)) {
+    const std::size_t index = ahead.next.fetch_add(1, std::memory_order_relaxed);
+    if (index >= selected_.size()) return;
+    int expected = Ahead::kFree;
+    if (!ahead.state[index].compare_exchange_strong(expected, Ahead::kClaimed,
+                                                    std::memory_order_acquire))
+      continue;
+    int outcome = Ahead::kRead;
+    try {
+      skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+    } catch (...) {
+      // Told, if at all, when the model is drawn: its draw reads the folder again.
+      outcome = Ahead::kFailed;
+    }
+    ahead.state[index].store(outcome, std::memory_order_release);
+    ahead.state[index].notify_all();
+  }
+}
+
+void ModelCatalogue::Obtain(std::size_t index) {
+  if (!ahead_) {
+    Read(index);
+    return;
+  }
+  std::atomic<int>& state = ahead_->state[index];
+  int seen = Ahead::kFree;
+  if (state.compare_exchange_strong(seen, Ahead::kClaimed, std::memory_order_acquire)) {
+    // Read here; a failure leaves the folder to be read again at the model's next draw.
+    state.store(Ahead::kFailed, std::memory_order_relaxed);
+    Read(index);
+    return;
+  }
+  if (seen == Ahead::kClaimed) {
+    // A reader has it under way; the wait is as long as a read, at most.
+    if (before_read_) before_read_();
+    while ((seen = state.load(std::memory_order_acquire)) == Ahead::kClaimed)
+      state.wait(Ahead::kClaimed, std::memory_order_acquire);
+    if (after_read_) after_read_();
+  }
+  if (seen == Ahead::kRead && state_[index] == State::kUnread) {
+    Adopt(index);
+    return;
+  }
+  Read(index);
+}
+
+void ModelCatalogue::Read(std::size_t index) {
   if (before_read_) before_read_();
   struct After {
     const std::function<void()>& call;
@@ -147,13 +237,16 @@ const SkinChoices& ModelCatalogue::Read(std::size_t index) {
       if (call) call();
     }
   } after{after_read_};
-  ++reads_;
   try {
     skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
   } catch (IoError& error) {
     error.NameFile(selected_[index]);
     throw;
   }
+  Adopt(index);
+}
+
+void ModelCatalogue::Adopt(std::size_t index) {
   DrawSummary& summary = summaries_[index];
   summary.files = skins_[index].acceptable.size();
   summary.acceptable = 0;
@@ -163,7 +256,6 @@ const SkinChoices& ModelCatalogue::Read(std::size_t index) {
   }
   state_[index] = skins_[index].any_acceptable ? State::kUsable : State::kHopeless;
   ++(state_[index] == State::kUsable ? usable_ : hopeless_);
-  return skins_[index];
 }
 
 // Whether no draw can ever succeed. Models not drawn yet are read now; one that cannot be
@@ -173,7 +265,7 @@ bool ModelCatalogue::AllHopeless() {
   for (std::size_t i = 0; i < selected_.size() && hopeless_ < selected_.size(); ++i) {
     if (state_[i] != State::kUnread) continue;
     try {
-      Read(i);
+      Obtain(i);
     } catch (const IoError&) {
       state_[i] = State::kUnreadable;
     }

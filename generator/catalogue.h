@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -90,12 +92,27 @@ struct ModelAndSkin {
 };
 
 /// The selected models of one run with their skin lists, each read at the model's first draw
-/// and reused for the rest of the run.
+/// (or ahead of it, see ReadAhead) and reused for the rest of the run.
 class ModelCatalogue {
  public:
   /// A catalogue over `selected` (not empty); nothing is read yet.
   ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
                  std::vector<std::string> selected);
+  /// Stops the reading ahead, if any, and waits for its threads.
+  ~ModelCatalogue();
+  ModelCatalogue(const ModelCatalogue&) = delete;
+  ModelCatalogue& operator=(const ModelCatalogue&) = delete;
+
+  /// Starts `threads` threads that read the selection's folders in its order, ahead of the
+  /// models' first draws, until StopReadingAhead. A draw takes its model's skins from there
+  /// or reads them itself when no thread has begun to; a folder that could not be read ahead
+  /// is read again at its model's draw, so that its error ends the run as before. The draws
+  /// are those of reading each folder at its first draw. The reader must then take calls from
+  /// several threads at once.
+  void ReadAhead(unsigned threads);
+  /// Ends the reading ahead: the reads under way end, no new ones begin. Draws go on reading
+  /// what was not read.
+  void StopReadingAhead();
 
   /// Draws a model, then its skin, and again from the whole selection until a skin comes up.
   /// Throws IoError when a drawn model's directory cannot be entered, NoUsableSkinError when
@@ -122,7 +139,7 @@ class ModelCatalogue {
     for (;;) {
       const auto model = static_cast<std::size_t>(random.RandomIndex(count));
       // An unreadable model is read again when drawn, so that its error ends the run.
-      if (state_[model] == State::kUnread || state_[model] == State::kUnreadable) Read(model);
+      if (state_[model] == State::kUnread || state_[model] == State::kUnreadable) Obtain(model);
       // The draws of ChooseSkin, from a model's small summary: over thousands of models the
       // skin lists themselves are not in the processor's caches.
       const DrawSummary& summary = summaries_[model];
@@ -147,18 +164,14 @@ class ModelCatalogue {
     return skins_[model_index].skin_names[skin_index];
   }
 
-  /// The number of skin files of the model at `model_index`, once it has been drawn.
-  std::size_t SkinCount(std::size_t model_index) const {
-    return skins_[model_index].skin_names.size();
-  }
-
-  /// How many times a model's directory has been read (or tried) so far.
-  std::size_t reads() const { return reads_; }
+  /// The skins of the model at `model_index`, once it has been drawn.
+  const SkinChoices& Choices(std::size_t model_index) const { return skins_[model_index]; }
 
   /// Calls `before_read` before and `after_read` after each read (or try) of a model's
-  /// directory from now on, on the thread that draws, `after_read` also when the read
-  /// fails (it must not throw); an empty function calls nothing. A run that draws ahead lets
-  /// the lines it has go on while a read, which may be slow, takes long.
+  /// directory from now on, on the thread that draws, and around each wait for a read ahead,
+  /// `after_read` also when the read fails (it must not throw); an empty function calls
+  /// nothing. A run that draws ahead lets the lines it has go on while a read, which may be
+  /// slow, takes long.
   void CallAroundEachRead(std::function<void()> before_read, std::function<void()> after_read) {
     before_read_ = std::move(before_read);
     after_read_ = std::move(after_read);
@@ -174,7 +187,13 @@ class ModelCatalogue {
   };
   static constexpr std::size_t kMaskFiles = 64;
   static constexpr int kSkinDraws = 10;
-  const SkinChoices& Read(std::size_t index);
+  struct Ahead;
+  // Makes the model at `index` ready to draw from: its skins read ahead, or read now.
+  void Obtain(std::size_t index);
+  void Read(std::size_t index);
+  // Takes the skins of the model at `index`, now in skins_, into the drawing's state.
+  void Adopt(std::size_t index);
+  void ReadAheadOnThisThread();
   bool AllHopeless();
 
   const InstallPaths& paths_;
@@ -185,9 +204,9 @@ class ModelCatalogue {
   std::vector<DrawSummary> summaries_;
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
-  std::size_t reads_ = 0;
   std::function<void()> before_read_;
   std::function<void()> after_read_;
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace yarrowin

@@ -387,11 +387,18 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
     many.push_back("model" + std::to_string(m));
     Model(many.back(), {"skin.pcx"});
   }
+  // So many that their folders are read ahead on threads of their own.
+  Strings very_many = many;
+  for (int m = 60; m < 300; ++m) {
+    very_many.push_back("model" + std::to_string(m));
+    Model(very_many.back(), m % 7 == 0 ? Strings{"icon_i.pcx"} : Strings{"a.pcx", "b_i.pcx"});
+  }
   struct Case {
     std::int32_t count;
     std::optional<int> close_after_line;
     bool with_missing_model;  // a selected model without a directory: its first draw fails
     bool many_models = false;
+    bool read_ahead = false;  // over so many models that their folders are read ahead
   };
   const std::int32_t batch = static_cast<std::int32_t>(LineOutput::kBatchLines);
   const Case cases[] = {
@@ -412,14 +419,20 @@ TEST_F(BotListRunTest, DrawingAheadGivesTheRunOfDrawingInTurn) {
       {3 * batch + 5, 150, false, true},
       {3 * batch + 5, 2 * batch, false, true},
       {3 * batch + 5, std::nullopt, true, true},
+      {3 * batch + 5, std::nullopt, false, false, true},
+      {3 * batch + 5, 37, false, false, true},
+      {3 * batch + 5, std::nullopt, true, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("count " + std::to_string(c.count) + ", closed after line " +
                  (c.close_after_line ? std::to_string(*c.close_after_line) : "none") +
                  (c.with_missing_model ? ", a model missing" : "") +
-                 (c.many_models ? ", many models" : ""));
+                 (c.many_models ? ", many models" : "") +
+                 (c.read_ahead ? ", models read ahead" : ""));
     settings_.bot_count = c.count;
-    settings_.selected_models = c.many_models ? many : Strings{"male", "cyborg"};
+    settings_.selected_models = c.read_ahead    ? very_many
+                                : c.many_models ? many
+                                                : Strings{"male", "cyborg"};
     if (c.with_missing_model) settings_.selected_models.push_back("ghost");
 
     struct Outcome {

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 #include "generator/random_source.h"
 #include "platform/io_error.h"
@@ -232,7 +237,7 @@ TEST(ModelCatalogueTest, DrawsAnotherModelWhenOneIsGivenUp) {
   EXPECT_EQ(drawn.skin, "Skin");
   EXPECT_EQ(drawn.model_index, 2u);
   EXPECT_EQ(drawn.skin_index, 0u);
-  EXPECT_EQ(catalogue.SkinCount(2), 2u);
+  EXPECT_EQ(catalogue.Choices(2).skin_names.size(), 2u);
   EXPECT_EQ(random.left(), 0u);
   Draws expected = {{3, 0}, {3, 1}};
   for (int i = 0; i < 10; ++i) expected.emplace_back(2, i % 2 == 0 ? 0 : 1);
@@ -292,6 +297,171 @@ TEST(ModelCatalogueTest, ReadsEachSkinListOncePerRun) {
   EXPECT_EQ(next.ChooseModelAndSkin(random).model, "b");
   EXPECT_EQ(reader.reads["/q/baseq2/players/a"], 1);
   EXPECT_EQ(reader.reads["/q/baseq2/players/b"], 2);
+}
+
+// A reader for a catalogue that reads ahead: its calls come from several threads, so it
+// counts them under a lock. Folders named in `fail_first` fail that many reads first; one not
+// in `dirs` fails every read; `on_read` is called before each read, outside the lock.
+class SharedReader final : public DirectoryReader {
+ public:
+  std::map<std::string, std::vector<DirEntry>> dirs;
+  std::map<std::string, int> fail_first;
+  std::function<void(const std::string&)> on_read;
+
+  bool IsDirectory(const std::string& path) const override { return dirs.count(path) > 0; }
+  std::vector<DirEntry> Entries(const std::string& path) const override {
+    if (on_read) on_read(path);
+    const std::lock_guard<std::mutex> lock(mutex_);
+    ++reads_[path];
+    ++total_;
+    const auto failing = fail_first.find(path);
+    if (failing != fail_first.end() && reads_[path] <= failing->second)
+      throw IoError(kFileNotFound);
+    const auto found = dirs.find(path);
+    if (found == dirs.end()) throw IoError(kFileNotFound);
+    return found->second;
+  }
+  int Reads(const std::string& path) const {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = reads_.find(path);
+    return found == reads_.end() ? 0 : found->second;
+  }
+  // Waits until `count` reads in all were made, for five seconds at most.
+  bool WaitForReads(int count) const {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+      {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (total_ >= count) return true;
+      }
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::map<std::string, int> reads_;
+  mutable int total_ = 0;
+};
+
+// Models m0, m1, ... of a few skins each, icons among them, some with icons only.
+Strings ManyModels(SharedReader& reader, int models) {
+  Strings names;
+  for (int m = 0; m < models; ++m) {
+    names.push_back("m" + std::to_string(m));
+    std::vector<DirEntry>& skins = reader.dirs["/q/baseq2/players/" + names.back()];
+    for (int s = 0; s < m % 5; ++s) skins.push_back({"s" + std::to_string(s) + ".pcx"});
+    skins.push_back({"icon_i.pcx"});
+    if (m % 7 == 3) skins = {{"only_i.pcx"}, {"weapon.pcx"}};
+  }
+  return names;
+}
+
+// The draws of `bots` bots from `catalogue`, as "<model>/<skin>", or up to the error that
+// ended them, and the generator's next draw.
+Strings DrawBots(ModelCatalogue& catalogue, UniformRandom& random, int bots) {
+  Strings drawn;
+  try {
+    for (int bot = 0; bot < bots; ++bot) {
+      const ModelAndSkin chosen = catalogue.ChooseModelAndSkin(random);
+      drawn.push_back(std::string(chosen.model) + "/" + std::string(chosen.skin));
+    }
+  } catch (const IoError& error) {
+    drawn.push_back(std::string("error: ") + error.what());
+  }
+  drawn.push_back("next " + std::to_string(random.RandomIndex(1000000)));
+  return drawn;
+}
+
+// Folders read ahead on other threads give the draws of reading each at its model's first
+// draw, each folder read once; one whose read ahead failed is read again when drawn, and one
+// that cannot be read ends the draws with its error where reading at the draw ends them.
+TEST(ModelCatalogueTest, ReadingAheadGivesTheDrawsOfReadingAtTheDraw) {
+  const InstallPaths paths = DeriveInstallPaths("/q/tool/yarrowin", kPosixStyle);
+  struct Case {
+    const char* what;
+    const char* fails_once;  // a folder whose first read fails
+    bool missing_model;      // a selected model without a folder
+  };
+  const Case cases[] = {
+      {"every folder readable", nullptr, false},
+      {"a read ahead fails once", "m11", false},
+      {"a model's folder missing", nullptr, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SharedReader in_turn_reader;
+    Strings models = ManyModels(in_turn_reader, 300);
+    if (c.missing_model) models.push_back("ghost");
+    SharedReader ahead_reader;
+    ahead_reader.dirs = in_turn_reader.dirs;
+    if (c.fails_once) ahead_reader.fail_first[std::string("/q/baseq2/players/") + c.fails_once] = 1;
+
+    ModelCatalogue in_turn(paths, in_turn_reader, models);
+    UniformRandom random;
+    random.Seed(3);
+    const Strings expected = DrawBots(in_turn, random, 5000);
+
+    ModelCatalogue ahead(paths, ahead_reader, models);
+    ahead.ReadAhead(3);
+    // Every folder read (or tried) ahead before the first draw, so that the failing read is
+    // the one ahead.
+    ASSERT_TRUE(ahead_reader.WaitForReads(static_cast<int>(models.size())));
+    UniformRandom again;
+    again.Seed(3);
+    EXPECT_EQ(DrawBots(ahead, again, 5000), expected);
+    ahead.StopReadingAhead();
+    for (const std::string& model : models) {
+      const std::string dir = "/q/baseq2/players/" + model;
+      const bool read_twice = (c.fails_once && model == c.fails_once) || model == "ghost";
+      EXPECT_EQ(ahead_reader.Reads(dir), read_twice ? 2 : 1) << model;
+    }
+  }
+}
+
+// A draw of a model whose folder a reader has under way waits for that read, and tells the
+// run it waits as it tells of a read of its own.
+TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
+  const InstallPaths paths = DeriveInstallPaths("/q/tool/yarrowin", kPosixStyle);
+  SharedReader reader;
+  const Strings models = ManyModels(reader, 4);
+  std::atomic<bool> reading{false};
+  std::atomic<bool> drawing_waits{false};
+  std::atomic<bool> waited_in_vain{false};
+  reader.on_read = [&](const std::string& path) {
+    if (path != "/q/baseq2/players/m1") return;
+    reading = true;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!drawing_waits && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    waited_in_vain = !drawing_waits;
+  };
+  ModelCatalogue catalogue(paths, reader, models);
+  int before = 0;
+  int after = 0;
+  catalogue.CallAroundEachRead(
+      [&] {
+        ++before;
+        drawing_waits = true;
+      },
+      [&] { ++after; });
+  // The one reader takes m0, then m1, whose read waits for the drawing to come to it.
+  catalogue.ReadAhead(1);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!reading && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(reading);
+  // m1's files are icon_i.pcx and s0.pcx.
+  ScriptedRandom random({1, 1});
+  const ModelAndSkin chosen = catalogue.ChooseModelAndSkin(random);
+  EXPECT_EQ(chosen.model, "m1");
+  EXPECT_EQ(chosen.skin, "s0");
+  EXPECT_FALSE(waited_in_vain);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(after, 1);
+  catalogue.StopReadingAhead();
+  EXPECT_EQ(reader.Reads("/q/baseq2/players/m1"), 1);
 }
 
 // The catalogue's drawing keeps which files are acceptable in a summary of its own; it gives
