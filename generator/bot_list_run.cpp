@@ -298,6 +298,34 @@ class ReadWatch {
   std::size_t used_ = 0;
 };
 
+// The generator as a drawing loop uses it: any source where it is, but the program's own as
+// a copy that only the loop sees, put back when the loop ends (also by an exception), so that
+// the compiler keeps its state in registers rather than storing it after every draw for the
+// calls around the reads.
+template <typename Random>
+class LoopEngine {
+ public:
+  explicit LoopEngine(Random& engine) : engine_(engine) {}
+  Random& get() { return engine_; }
+
+ private:
+  Random& engine_;
+};
+
+template <>
+class LoopEngine<UniformRandom> {
+ public:
+  explicit LoopEngine(UniformRandom& engine) : engine_(engine), copy_(engine) {}
+  ~LoopEngine() { engine_ = copy_; }
+  LoopEngine(const LoopEngine&) = delete;
+  LoopEngine& operator=(const LoopEngine&) = delete;
+  UniformRandom& get() { return copy_; }
+
+ private:
+  UniformRandom& engine_;
+  UniformRandom copy_;
+};
+
 // The output stopped while the drawing waited for a batch to fill.
 struct DrawingStopped {};
 
@@ -363,8 +391,9 @@ void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, st
     for (;;) {
       if (drawn >= count) break;
       take(false);
+      LoopEngine<Random> loop_engine(engine);
       while (used < lines) {
-        const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, engine);
+        const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, loop_engine.get());
         if (passed_in_read) after_passed();
         batch->drawn[used] = bot;
         ++used;
@@ -411,7 +440,7 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
     catalogue.ReadAhead(ReadAheadThreads());
   std::thread drawer([&] {
     if (auto* uniform = dynamic_cast<UniformRandom*>(engine.get())) {
-      // A copy of its own keeps the program's generator in registers.
+      // A copy of its own type lets the draws of the program's generator be inlined.
       UniformRandom local = *uniform;
       DrawAhead(local, count, catalogue, profiles, name_count, starts, out, watch);
       *uniform = local;
