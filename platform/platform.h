@@ -122,6 +122,7 @@ class ReplacementFile {
   bool CreateNamed(const std::string& dir, const std::string& stem, bool may_write_in_place);
   void GiveName();
   void StartWriteBack(std::size_t size);
+  void Reserve(std::size_t size);
 #endif
 
   std::string target_;
@@ -136,6 +137,9 @@ class ReplacementFile {
 #else
   int fd_ = -1;
   std::size_t written_ = 0;
+  // Whether the blocks of each large write are still asked for before it: not after the
+  // system refused once.
+  bool reserving_ = true;
   // Whether the disk gets each block as soon as it is written: only when an earlier file is
   // replaced, whose rename would otherwise wait for all of them.
   bool start_write_back_ = false;

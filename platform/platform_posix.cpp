@@ -610,6 +610,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
   if (buffer_.empty() && bytes.size() >= kDirectSize) {
+    Reserve(bytes.size());
     WriteAll(fd_, bytes);
     StartWriteBack(bytes.size());
     return;
@@ -619,9 +620,27 @@ void ReplacementFile::Write(std::string_view bytes) {
 }
 
 void ReplacementFile::Flush() {
+  Reserve(buffer_.size());
   WriteAll(fd_, buffer_);
   StartWriteBack(buffer_.size());
   buffer_.clear();
+}
+
+void ReplacementFile::Reserve(std::size_t size) {
+#ifdef __linux__
+  // The blocks of a large write are taken in one call before it: the file system would
+  // otherwise set each block aside as its page is written, which costs the writing of a new
+  // file about a third more. Exactly the bytes to come, so that nothing is left to give back
+  // at the end. Only a saving: where the system refuses, the writes go on as they would
+  // have, and report a full disk themselves.
+  if (!reserving_ || size < kDirectSize) return;
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(written_),
+                  static_cast<off_t>(size)) != 0) {
+    reserving_ = false;
+  }
+#else
+  (void)size;
+#endif
 }
 
 void ReplacementFile::StartWriteBack(std::size_t size) {
