@@ -13,7 +13,8 @@ struct DirEntry {
   bool system = false;        ///< Windows system attribute; never set on POSIX
 };
 
-/// Reads directories for the catalogue; tests hand in their own.
+/// Reads directories for the catalogue; tests hand in their own. A run over many models calls
+/// Entries from several threads at once.
 class DirectoryReader {
  public:
   virtual ~DirectoryReader() = default;
