@@ -245,6 +245,8 @@ using BatchStarts = std::array<BatchStart, LineOutput::kBatches>;
 constexpr auto kBatchTime = std::chrono::milliseconds(2);
 // How many lines go between looks at the clock.
 constexpr std::size_t kClockLines = 1024;
+// The fewest lines of a batch that ends the drawing early (the last ones may be fewer).
+constexpr std::size_t kLastBatchLines = 1024;
 // How long the confirming waits for a batch before it takes the lines that a batch holds
 // while the drawing reads a model's folder, which may be slow.
 constexpr auto kReadPatience = std::chrono::microseconds(1000);
@@ -362,8 +364,10 @@ void DrawAhead(Random& engine, std::int32_t count, ModelCatalogue& catalogue, st
     batch = next;
     start = &next_start;
     used = 0;
-    lines =
-        static_cast<std::size_t>(std::min<std::int32_t>(LineOutput::kBatchLines, count - drawn));
+    // The last lines go in ever smaller batches: the stages after the drawing then keep up
+    // with it to the end, instead of taking on a whole batch once the last line is drawn.
+    const auto left = static_cast<std::size_t>(count - drawn);
+    lines = std::min({LineOutput::kBatchLines, std::max(kLastBatchLines, left / 2), left});
     first = Clock::now();
   };
   const auto pass = [&] {
