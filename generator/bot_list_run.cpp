@@ -561,7 +561,8 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
         } else {
           file->Write(bytes);
         }
-      });
+      },
+      names.text());
   QueueLines(settings.bot_count, sink, random, catalogue, settings, names, out);
   out.Finish();
   if (forget.joinable()) forget.join();

@@ -29,9 +29,16 @@ inline char* CopyPiece(char* at, const char* from, std::size_t size) {
   return at + size;
 }
 
-// Copies a name, reading nothing past its end; short names without a call.
-inline char* CopyName(char* at, const char* from, std::size_t n) {
-  if (n >= 8 && n <= 16) {
+// Copies a name; short names without a call. One that lies in `text` at least a step before
+// its end goes in one step, which reads on past the name within `text`: the names' lengths
+// follow no pattern, so telling short names apart by their length costs more than the copy.
+// Any other is copied reading nothing past its end.
+inline char* CopyName(char* at, const char* from, std::size_t n, std::string_view text) {
+  const auto place = reinterpret_cast<std::uintptr_t>(from);
+  const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+  if (n <= kStep && place >= begin && place - begin + kStep <= text.size()) {
+    std::memcpy(at, from, kStep);
+  } else if (n >= 8 && n <= 16) {
     // Two copies of 8 that overlap in the middle.
     std::memcpy(at, from, 8);
     std::memcpy(at + n - 8, from + n - 8, 8);
@@ -68,8 +75,10 @@ void LineOutput::Block::Grow(std::size_t new_size) {
   size = new_size;
 }
 
-LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write)
+LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
+                       std::string_view names)
     : head_(head),
+      names_(names),
       resolve_(std::move(resolve)),
       write_(std::move(write)),
       batches_(kBatches, 3,
@@ -153,6 +162,7 @@ void LineOutput::Format() {
     if (block == nullptr) return;
     block->used = 0;
     const std::string_view head = head_;
+    const std::string_view names = names_;
     const std::unique_ptr<Line[]> resolved(new Line[kBatchLines]);
     while (Batch* batch = batches_.Take(kFormat)) {
       const std::size_t count = batch->used;
@@ -170,7 +180,7 @@ void LineOutput::Format() {
         if (block->used + size + kStep > block->size) block->Grow(block->used + size + kStep);
         char* at = block->bytes.get() + block->used;
         at = CopyPiece(at, head.data(), head.size());
-        at = CopyName(at, line.name, line.name_size);
+        at = CopyName(at, line.name, line.name_size, names);
         at = CopyPiece(at, line.middle, line.middle_size);
         CopyPiece(at, line.tail, line.tail_size);
         block->used += size;

@@ -76,9 +76,10 @@ class LineOutput {
 
   /// Output whose lines all start with `head`, their other pieces from `resolve`, written by
   /// `write`. Every piece but the names (`head` and those of `resolve`) is followed by
-  /// PieceArena::kSlack readable bytes; all stay as they are until Finish returns or the
-  /// output is gone.
-  LineOutput(std::string_view head, Resolve resolve, BlockWrite write);
+  /// PieceArena::kSlack readable bytes; a name that lies in `names` may be read on up to the
+  /// end of `names`. All stay as they are until Finish returns or the output is gone.
+  LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
+             std::string_view names = {});
   /// Drops the lines not yet written and waits for a block under way.
   ~LineOutput();
   LineOutput(const LineOutput&) = delete;
@@ -154,6 +155,7 @@ class LineOutput {
   void Stop();
 
   std::string_view head_;
+  std::string_view names_;
   Resolve resolve_;
   BlockWrite write_;
   SlotRing<Batch> batches_;

@@ -44,6 +44,8 @@ class NameList {
     const Span span = spans_[index];
     return {text_.view().data() + span.begin, std::size_t{span.end} - span.begin};
   }
+  /// The text that every name lies in.
+  std::string_view text() const noexcept { return text_.view(); }
   /// Drops every name and gives the memory back.
   void clear() noexcept;
 
