@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace yarrowin {
@@ -92,6 +95,55 @@ TEST(LineOutputTest, WritesEveryLineInOrderAcrossBlocks) {
     out.Finish();
   }
   EXPECT_GT(written.blocks.size(), 5u);
+  EXPECT_TRUE(written.All() == expected) << "the written bytes differ from the lines";
+}
+
+// Names that lie in the names' text, given to the output, as a run's do: the short ones are
+// copied in whole steps that read on past them within the text, and the last ones, too near
+// its end for a step, as any other name. The text is exactly its bytes (the sanitizers catch a
+// read past it), its names of every length run up to its very end, and a name from elsewhere
+// goes between.
+TEST(LineOutputTest, NamesInTheirTextAreCopiedUpToItsLastByteAndNoFurther) {
+  std::string joined;
+  std::vector<std::pair<std::size_t, std::size_t>> places;
+  for (std::size_t n = 40;; --n) {
+    places.emplace_back(joined.size(), n);
+    for (std::size_t k = 0; k < n; ++k) joined += static_cast<char>('a' + (n + k) % 26);
+    if (n == 0) break;
+  }
+  const std::unique_ptr<char[]> text(new char[joined.size()]);
+  std::memcpy(text.get(), joined.data(), joined.size());
+  const std::string_view names(text.get(), joined.size());
+  const std::string elsewhere = "Elsewhere";
+  Pieces pieces;
+  const auto resolve = [&](const LineOutput::Drawn* drawn, std::size_t count,
+                           LineOutput::Line* lines) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::uint32_t name = drawn[i].name;
+      const std::string_view text_name =
+          name < places.size() ? names.substr(places[name].first, places[name].second)
+                               : std::string_view(elsewhere);
+      lines[i] = LineOutput::MakeLine(text_name, pieces.middles[drawn[i].model],
+                                      pieces.tails[drawn[i].profile]);
+    }
+  };
+  const auto name_count = static_cast<std::uint32_t>(places.size() + 1);
+
+  Written written;
+  std::string expected;
+  {
+    LineOutput out(pieces.head, resolve, written.Writer(), names);
+    for (std::uint32_t i = 0; i < 100000; ++i) {
+      const std::uint32_t name = i % name_count;
+      out.Append({i % 3, 0, i % 2, name});
+      expected += std::string(pieces.head) +
+                  (name < places.size() ? std::string(names.substr(places[name].first,
+                                                                   places[name].second))
+                                        : elsewhere) +
+                  std::string(pieces.middles[i % 3]) + std::string(pieces.tails[i % 2]);
+    }
+    out.Finish();
+  }
   EXPECT_TRUE(written.All() == expected) << "the written bytes differ from the lines";
 }
 
