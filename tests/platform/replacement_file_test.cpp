@@ -27,6 +27,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #endif
 
@@ -206,6 +207,37 @@ TEST(ForgetCachedPagesTest, LeavesEveryKindOfEntryAsItWas) {
   EXPECT_TRUE(ReadFileBytes(file) == bytes);
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_TRUE(fs::is_symlink(link));
+}
+
+// Large writes take their blocks before them, as many as their bytes need: the committed
+// file, new or replacing an earlier one, holds its bytes, written in pieces small and large
+// of uneven sizes, and no more of the disk than they take (room taken ahead and never given
+// back would show as blocks past the end).
+TEST(ReplacementFilePosixTest, LargeWritesLeaveTheirBytesAndNoBlocksPastThem) {
+  for (const bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "replacing an earlier file" : "new file");
+    TempDir dir;
+    const std::string target = dir.path() + "/bots2.txt";
+    if (earlier) dir.WriteFile("bots2.txt", "old\r\n");
+    std::string expected;
+    {
+      ReplacementFile file(target);
+      for (std::size_t i = 0; i < 18; ++i) {
+        const std::size_t size = i % 3 == 0 ? 100 + i : (std::size_t{1} << 20) + 4093 * i;
+        const std::string piece(size, static_cast<char>('a' + i % 26));
+        file.Write(piece);
+        expected += piece;
+      }
+      file.Commit();
+    }
+    EXPECT_TRUE(ReadFileBytes(target) == expected) << "the file's bytes differ";
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    const auto held = static_cast<std::uint64_t>(st.st_blocks) * 512;
+    const auto block = static_cast<std::uint64_t>(st.st_blksize);
+    // A few blocks more for the file system's own records of where the bytes are.
+    EXPECT_LE(held, (expected.size() + block - 1) / block * block + 4 * block);
+  }
 }
 
 TEST(ReplacementFilePosixTest, KilledWriterLeavesNothingOnceTheNextRunHasLooked) {
