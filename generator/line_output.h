@@ -78,8 +78,7 @@ class LineOutput {
   /// `write`. Every piece but the names (`head` and those of `resolve`) is followed by
   /// PieceArena::kSlack readable bytes; a name that lies in `names` may be read on up to the
   /// end of `names`. All stay as they are until Finish returns or the output is gone.
-  LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
-             std::string_view names = {});
+  LineOutput(std::string_view head, Resolve resolve, BlockWrite write, std::string_view names = {});
   /// Drops the lines not yet written and waits for a block under way.
   ~LineOutput();
   LineOutput(const LineOutput&) = delete;

@@ -120,9 +120,9 @@ TEST(LineOutputTest, NamesInTheirTextAreCopiedUpToItsLastByteAndNoFurther) {
                            LineOutput::Line* lines) {
     for (std::size_t i = 0; i < count; ++i) {
       const std::uint32_t name = drawn[i].name;
-      const std::string_view text_name =
-          name < places.size() ? names.substr(places[name].first, places[name].second)
-                               : std::string_view(elsewhere);
+      const std::string_view text_name = name < places.size()
+                                             ? names.substr(places[name].first, places[name].second)
+                                             : std::string_view(elsewhere);
       lines[i] = LineOutput::MakeLine(text_name, pieces.middles[drawn[i].model],
                                       pieces.tails[drawn[i].profile]);
     }
@@ -136,11 +136,11 @@ TEST(LineOutputTest, NamesInTheirTextAreCopiedUpToItsLastByteAndNoFurther) {
     for (std::uint32_t i = 0; i < 100000; ++i) {
       const std::uint32_t name = i % name_count;
       out.Append({i % 3, 0, i % 2, name});
-      expected += std::string(pieces.head) +
-                  (name < places.size() ? std::string(names.substr(places[name].first,
-                                                                   places[name].second))
-                                        : elsewhere) +
-                  std::string(pieces.middles[i % 3]) + std::string(pieces.tails[i % 2]);
+      expected +=
+          std::string(pieces.head) +
+          (name < places.size() ? std::string(names.substr(places[name].first, places[name].second))
+                                : elsewhere) +
+          std::string(pieces.middles[i % 3]) + std::string(pieces.tails[i % 2]);
     }
     out.Finish();
   }
