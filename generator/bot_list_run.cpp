@@ -542,10 +542,13 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   if (to == nullptr) {
     file.emplace(list_path);
     // The rename at the end frees the earlier list; its cached pages can go while the run
-    // goes. Only a saving: without a thread for it the run goes on all the same.
-    try {
-      forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
-    } catch (const std::system_error&) {
+    // goes. Only a saving: without a thread for it the run goes on all the same, and without
+    // an earlier list there is nothing to let go.
+    if (platform::FileExists(list_path)) {
+      try {
+        forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
+      } catch (const std::system_error&) {
+      }
     }
   }
   ModelCatalogue catalogue(paths, reader, settings.selected_models);
