@@ -11,10 +11,13 @@ namespace {
 // Pieces go into chunks of this size; a larger piece gets a chunk of its own.
 constexpr std::size_t kChunk = 64 << 10;
 
-// Blocks of a megabyte are handed to the file as they are, without another copy.
-constexpr std::size_t kBlock = 1 << 20;
+// Blocks of half a megabyte are handed to the file as they are, without another copy. Each
+// page of memory that a run takes costs it about as much as writing the page's size four
+// times over (the system finds, clears and at the end takes back the page), so the blocks
+// are no larger than keeps the writes few.
+constexpr std::size_t kBlock = 1 << 19;
 // Room past a block for the line that fills it; a longer line makes room for itself.
-constexpr std::size_t kBlockSlack = 64 << 10;
+constexpr std::size_t kBlockSlack = 4 << 10;
 // Enough blocks in flight that a slow moment of one thread does not stop the others at once;
 // the memory of a run stays the same for any number of bots.
 constexpr std::size_t kBlocks = 3;
@@ -23,6 +26,10 @@ constexpr std::size_t kBlocks = 3;
 constexpr std::size_t kStep = PieceArena::kSlack;
 // How many lines ahead the formatter asks for a line's name and middle to be fetched.
 constexpr std::size_t kFetchAhead = 8;
+// Lines resolved at a time: their pieces stay in the processor's nearest cache until they are
+// copied, in a few pages of memory where those of a whole batch would take two thirds of a
+// megabyte.
+constexpr std::size_t kResolveLines = 512;
 
 inline char* CopyPiece(char* at, const char* from, std::size_t size) {
   for (std::size_t i = 0; i < size; i += kStep) std::memcpy(at + i, from + i, kStep);
@@ -163,37 +170,39 @@ void LineOutput::Format() {
     block->used = 0;
     const std::string_view head = head_;
     const std::string_view names = names_;
-    const std::unique_ptr<Line[]> resolved(new Line[kBatchLines]);
+    Line lines[kResolveLines];
     while (Batch* batch = batches_.Take(kFormat)) {
-      const std::size_t count = batch->used;
-      resolve_(batch->drawn.get(), count, resolved.get());
-      // The draws are done with: their batch may be filled again while the lines are copied.
-      batches_.Pass(kFormat);
-      const Line* lines = resolved.get();
-      for (std::size_t i = 0; i < count; ++i) {
-        if (i + kFetchAhead < count) {
-          __builtin_prefetch(lines[i + kFetchAhead].name);
-          __builtin_prefetch(lines[i + kFetchAhead].middle);
-        }
-        const Line& line = lines[i];
-        const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
-        if (block->used + size + kStep > block->size) block->Grow(block->used + size + kStep);
-        char* at = block->bytes.get() + block->used;
-        at = CopyPiece(at, head.data(), head.size());
-        at = CopyName(at, line.name, line.name_size, names);
-        at = CopyPiece(at, line.middle, line.middle_size);
-        CopyPiece(at, line.tail, line.tail_size);
-        block->used += size;
-        if (block->used >= kBlock) {
-          blocks_.Pass(0);
-          block = blocks_.Take(0);
-          if (block == nullptr) {
-            batches_.Abandon();
-            return;
+      const std::size_t total = batch->used;
+      for (std::size_t first = 0; first < total; first += kResolveLines) {
+        const std::size_t count = std::min(kResolveLines, total - first);
+        resolve_(batch->drawn.get() + first, count, lines);
+        for (std::size_t i = 0; i < count; ++i) {
+          if (i + kFetchAhead < count) {
+            __builtin_prefetch(lines[i + kFetchAhead].name);
+            __builtin_prefetch(lines[i + kFetchAhead].middle);
           }
-          block->used = 0;
+          const Line& line = lines[i];
+          const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
+          if (block->used + size + kStep > block->size) block->Grow(block->used + size + kStep);
+          char* at = block->bytes.get() + block->used;
+          at = CopyPiece(at, head.data(), head.size());
+          at = CopyName(at, line.name, line.name_size, names);
+          at = CopyPiece(at, line.middle, line.middle_size);
+          CopyPiece(at, line.tail, line.tail_size);
+          block->used += size;
+          if (block->used >= kBlock) {
+            blocks_.Pass(0);
+            block = blocks_.Take(0);
+            if (block == nullptr) {
+              batches_.Abandon();
+              return;
+            }
+            block->used = 0;
+          }
         }
       }
+      // The draws are done with: their batch may be filled again.
+      batches_.Pass(kFormat);
     }
     if (block->used > 0) blocks_.Pass(0);
     blocks_.Close(0);

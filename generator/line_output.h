@@ -34,7 +34,7 @@ class PieceArena {
 
 /// Writes the lines of a run, each a fixed head, a name, a middle and a tail, on two threads
 /// of its own: one turns the queued draws into lines and copies their pieces into blocks of
-/// about a megabyte, the other hands each full block to `write`. Draws are queued in batches
+/// half a megabyte, the other hands each full block to `write`. Draws are queued in batches
 /// that pass two stages before they become lines: filled, then confirmed; a run may fill
 /// batches on a thread of its own ahead of the thread that confirms them line by line, or do
 /// both with Append.
