@@ -245,7 +245,8 @@ using BatchStarts = std::array<BatchStart, LineOutput::kBatches>;
 constexpr auto kBatchTime = std::chrono::milliseconds(2);
 // How many lines go between looks at the clock.
 constexpr std::size_t kClockLines = 1024;
-// The fewest lines of a batch that ends the drawing early (the last ones may be fewer).
+// Near a run's end a batch holds half the lines left, but no fewer than this (the very last
+// one holds what is left).
 constexpr std::size_t kLastBatchLines = 1024;
 // How long the confirming waits for a batch before it takes the lines that a batch holds
 // while the drawing reads a model's folder, which may be slow.
