@@ -261,7 +261,7 @@ constexpr std::size_t kReadAheadModels = 256;
 // formatting and the writing of the lines need.
 unsigned ReadAheadThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores / 2 > 0 ? cores / 2 - 1 : 0U, 1U, 4U);
+  return std::clamp(cores / 2, 2U, 5U) - 1;
 }
 
 // The lines of a batch that the drawing has put down to read a model's folder: the
@@ -445,10 +445,8 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
     catalogue.ReadAhead(ReadAheadThreads());
   std::thread drawer([&] {
     if (auto* uniform = dynamic_cast<UniformRandom*>(engine.get())) {
-      // A copy of its own type lets the draws of the program's generator be inlined.
-      UniformRandom local = *uniform;
-      DrawAhead(local, count, catalogue, profiles, name_count, starts, out, watch);
-      *uniform = local;
+      // Its own type lets the draws of the program's generator be inlined.
+      DrawAhead(*uniform, count, catalogue, profiles, name_count, starts, out, watch);
     } else {
       DrawAhead(*engine, count, catalogue, profiles, name_count, starts, out, watch);
     }
