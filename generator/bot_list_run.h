@@ -1,5 +1,9 @@
 #pragma once
 
+// The run: what Create List does, from the checks to the list file in place. Its story is
+// here, and for each bot: draw, show, write; drawing_ahead.h has the faster way of the same for
+// long runs, bot_line.h the lines' format.
+
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -7,35 +11,16 @@
 #include <string_view>
 #include <vector>
 
+#include "generator/bot_line.h"
 #include "generator/install_paths.h"
 #include "generator/name_list.h"
+#include "generator/progress_sink.h"
 #include "generator/random_source.h"
 #include "generator/run_settings.h"
 #include "platform/directory_reader.h"
 #include "platform/stop_request.h"
 
 namespace yarrowin {
-
-/// How a run reaches the windows. The run calls these in the order documented on each.
-class ProgressSink {
- public:
-  virtual ~ProgressSink() = default;
-  /// During the checks, once per failed check: a modal notice with `text`; returns when closed.
-  virtual void ShowNotice(const std::string& text) = 0;
-  /// Once, after the checks passed: show progress with range 0 to count at position 0 and
-  /// disable the main window.
-  virtual void BeginProgress(std::int32_t count) = 0;
-  /// After every written line: advance by one and show "<index> of <count>".
-  virtual void StepProgress(std::int32_t index, std::int32_t count) = 0;
-  /// After every StepProgress: whether the progress display is still open.
-  virtual bool ProgressOpen() = 0;
-  /// When ProgressOpen answered no: enable the main window again.
-  virtual void RestoreMainWindow() = 0;
-  /// Last after every line: process pending window events.
-  virtual void PumpMessages() = 0;
-  /// Once at the end, also when the run fails: close progress, enable and raise the main window.
-  virtual void EndProgress() = 0;
-};
 
 /// Thrown by a run whose names file does not fit in memory; the list file is left as it was.
 class NamesTooLarge : public std::runtime_error {
@@ -44,16 +29,6 @@ class NamesTooLarge : public std::runtime_error {
   /// names file <name>".
   explicit NamesTooLarge(const std::string& names_file_name);
 };
-
-/// One bot line without its line end: five double-quoted fields, one space between, nothing
-/// escaped, "/" between model and skin.
-std::string FormatBotLine(std::string_view dll, std::string_view name, std::string_view model,
-                          std::string_view skin, std::string_view source, std::string_view profile);
-
-/// Appends FormatBotLine(...) and CR LF to `out`.
-void AppendBotLine(std::string& out, std::string_view dll, std::string_view name,
-                   std::string_view model, std::string_view skin, std::string_view source,
-                   std::string_view profile);
 
 /// The notice for a names file that does not exist.
 std::string MissingNamesNotice(const InstallPaths& paths, std::string_view names_file_name);
@@ -67,7 +42,12 @@ extern const std::string kNoModelsNotice;
 /// The list file is replaced only when the run ends (finished or cancelled); a failure
 /// leaves it as it was, ends the progress display and throws (IoError for the file system,
 /// NoUsableSkinError, std::invalid_argument for a negative count, NamesTooLarge when the
-/// names file does not fit in memory, RunStopped when a stop was asked for during the run).
+/// names file does not fit in memory, RunStopped when a stop was asked for at any time before
+/// the list file took the earlier one's place). A Cancel while the next line waits for a
+/// folder read that does not end (windows only: ProgressSink::HandlesEventsWhileWaiting)
+/// ends the run with the lines shown. `reader` must outlive the folder reads under way at the
+/// run's end, which the run leaves to end on their own (the program's reader lives as long as
+/// the process).
 /// `names` receives the names loaded by this run; the earlier ones are let go first.
 /// A failed file-system step's IoError names the file it concerns: the names file, the
 /// model, or else the list file, as the settings name them.

@@ -1,11 +1,15 @@
 #include "generator/catalogue.h"
 
 #include <algorithm>
-#include <system_error>
-#include <thread>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <new>
 
 #include "platform/io_error.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 
 namespace yarrowin {
 
@@ -132,18 +136,115 @@ NoUsableSkinError::NoUsableSkinError()
           "None of the selected models has a usable skin: each model in the 'Use these only' "
           "box needs a .pcx skin that is neither an icon (*_i.pcx) nor weapon.pcx") {}
 
-// The reading ahead: each model's folder is claimed by the one thread that reads it, a
-// reader's or the drawing's, so that it is read once per run.
-struct ModelCatalogue::Ahead {
-  enum : int { kFree, kClaimed, kRead, kFailed };
-  explicit Ahead(std::size_t models) : state(models) {
-    for (std::atomic<int>& model : state) model.store(kFree, std::memory_order_relaxed);
-  }
-  std::vector<std::atomic<int>> state;
-  std::atomic<std::size_t> next{0};
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> threads;
+// The reading on threads, shared by the catalogue and each of its threads, which may outlive
+// it: a thread in a folder read that hangs is never waited for.
+//
+// A model's folder goes kFree -> kClaimed (by a thread, or kOwn by the drawing) -> kDone
+// (skins set) or kFailed (error set), or back to kFree when a read made ahead failed, or when
+// a read failed for want of a descriptor or memory, so that the draw reads it again. Every
+// field below the mutex is read and written under it.
+struct ModelCatalogue::Threads {
+  enum class Read : std::uint8_t { kFree, kClaimed, kOwn, kDone, kFailed };
+
+  Threads(const InstallPaths& paths_in, const std::vector<std::string>& models_in,
+          const DirectoryReader& reader_in, bool ahead_in)
+      : paths(paths_in),
+        models(models_in),
+        reader(reader_in),
+        ahead(ahead_in),
+        state(models.size(), Read::kFree),
+        for_draw(models.size(), false),
+        queued(models.size(), false),
+        skins(models.size()),
+        errors(models.size()) {}
+
+  // Copies, so that a thread needs nothing of the catalogue's.
+  const InstallPaths paths;
+  const std::vector<std::string> models;
+  const DirectoryReader& reader;
+  const bool ahead;
+
+  std::mutex mutex;
+  std::condition_variable work;  // for the threads: a request, or the end
+  std::condition_variable done;  // for the drawing: a read ended, or a thread did
+  std::vector<Read> state;
+  std::vector<bool> for_draw;  // claimed for a draw's request: its failure is the draw's
+  std::vector<bool> queued;    // in `requests`
+  std::vector<SkinChoices> skins;
+  std::vector<std::exception_ptr> errors;
+  std::deque<std::size_t> requests;  // the draws' folders, before any read ahead
+  std::size_t next = 0;              // the next folder to read ahead
+  unsigned running = 0;              // threads started that have not ended
+  unsigned reading = 0;              // threads in a read
+  bool stopped = false;
+  bool short_of = false;  // a read lacked a descriptor or memory: the threads end
+  bool abandoned = false;
+
+  // The work of one thread until the reading ends.
+  static void Serve(const std::shared_ptr<Threads>& shared);
 };
+
+void ModelCatalogue::Threads::Serve(const std::shared_ptr<Threads>& shared) {
+  Threads& t = *shared;
+  std::unique_lock lock(t.mutex);
+  for (;;) {
+    t.work.wait(lock, [&] {
+      return t.stopped || t.short_of || !t.requests.empty() ||
+             (t.ahead && t.next < t.models.size());
+    });
+    if (t.stopped || t.short_of) break;
+    std::size_t index = 0;
+    bool for_draw = !t.requests.empty();
+    if (for_draw) {
+      index = t.requests.front();
+      t.requests.pop_front();
+      t.queued[index] = false;
+    } else {
+      index = t.next++;
+    }
+    // Another thread, or the drawing, has it already.
+    if (t.state[index] != Read::kFree) continue;
+    t.state[index] = Read::kClaimed;
+    t.for_draw[index] = for_draw;
+    ++t.reading;
+    lock.unlock();
+
+    SkinChoices skins;
+    std::exception_ptr error;
+    bool shortage = false;
+    try {
+      skins = PrepareSkins(ListSkins(t.paths, t.models[index], t.reader));
+    } catch (const IoError& io_error) {
+      shortage = platform::IsShortage(io_error);
+      error = std::current_exception();
+    } catch (const std::bad_alloc&) {
+      shortage = true;
+    } catch (...) {
+      error = std::current_exception();
+    }
+
+    lock.lock();
+    --t.reading;
+    if (shortage) {
+      // Only a saving: what the system refused a helper is not the run's failure.
+      t.short_of = true;
+      t.state[index] = Read::kFree;
+      t.work.notify_all();
+    } else if (error && !t.for_draw[index]) {
+      // Told, if at all, when the model is drawn: its draw reads the folder again.
+      t.state[index] = Read::kFree;
+    } else if (error) {
+      t.errors[index] = error;
+      t.state[index] = Read::kFailed;
+    } else {
+      t.skins[index] = std::move(skins);
+      t.state[index] = Read::kDone;
+    }
+    t.done.notify_all();
+  }
+  --t.running;
+  t.done.notify_all();
+}
 
 ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
                                std::vector<std::string> selected)
@@ -154,99 +255,131 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
       state_(selected_.size(), State::kUnread),
       summaries_(selected_.size()) {}
 
-ModelCatalogue::~ModelCatalogue() { StopReadingAhead(); }
+ModelCatalogue::~ModelCatalogue() { StopReadingOnThreads(); }
 
-void ModelCatalogue::ReadAhead(unsigned threads) {
-  if (ahead_) return;
-  ahead_ = std::make_unique<Ahead>(selected_.size());
+void ModelCatalogue::ReadOnThreads(unsigned threads, bool ahead) {
+  if (threads_ || threads == 0) return;
+  auto shared = std::make_shared<Threads>(paths_, selected_, reader_, ahead);
   for (std::size_t i = 0; i < selected_.size(); ++i) {
     // What the drawing has read already is not read again.
-    if (state_[i] == State::kUsable || state_[i] == State::kHopeless)
-      ahead_->state[i].store(Ahead::kRead, std::memory_order_relaxed);
+    if (state_[i] != State::kUnread) shared->state[i] = Threads::Read::kOwn;
   }
-  for (unsigned t = 0; t < threads; ++t) {
-    try {
-      ahead_->threads.emplace_back([this] { ReadAheadOnThisThread(); });
-    } catch (const std::system_error&) {
-      // Fewer readers, or none: the drawing reads what they leave.
+  for (unsigned started = 0; started < threads; ++started) {
+    {
+      const std::lock_guard lock(shared->mutex);
+      ++shared->running;
+    }
+    if (!platform::StartHelperThread([shared] { Threads::Serve(shared); })) {
+      // Fewer threads, or none: the draws read what they leave.
+      const std::lock_guard lock(shared->mutex);
+      --shared->running;
       break;
     }
   }
+  const std::lock_guard lock(shared->mutex);
+  if (shared->running > 0) threads_ = std::move(shared);
 }
 
-void ModelCatalogue::StopReadingAhead() {
-  if (!ahead_) return;
-  ahead_->stop.store(true, std::memory_order_relaxed);
-  for (std::thread& thread : ahead_->threads) thread.join();
-  ahead_->threads.clear();
-}
-
-void ModelCatalogue::ReadAheadOnThisThread() {
-  Ahead& ahead = *ahead_;
-  while (!ahead.stop.load(std::memory_order_relaxed)) {
-    const std::size_t index = ahead.next.fetch_add(1, std::memory_order_relaxed);
-    if (index >= selected_.size()) return;
-    int expected = Ahead::kFree;
-    if (!ahead.state[index].compare_exchange_strong(expected, Ahead::kClaimed,
-                                                    std::memory_order_acquire))
-      continue;
-    int outcome = Ahead::kRead;
-    try {
-      skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
-    } catch (...) {
-      // Told, if at all, when the model is drawn: its draw reads the folder again.
-      outcome = Ahead::kFailed;
-    }
-    ahead.state[index].store(outcome, std::memory_order_release);
-    ahead.state[index].notify_all();
+void ModelCatalogue::StopReadingOnThreads() {
+  if (!threads_) return;
+  {
+    const std::lock_guard lock(threads_->mutex);
+    threads_->stopped = true;
   }
+  threads_->work.notify_all();
+  threads_->done.notify_all();
+}
+
+void ModelCatalogue::WaitForReadingThreads() {
+  if (!threads_) return;
+  std::unique_lock lock(threads_->mutex);
+  threads_->done.wait(lock, [&] { return threads_->running == 0; });
+}
+
+void ModelCatalogue::Abandon() {
+  if (!threads_) return;
+  {
+    const std::lock_guard lock(threads_->mutex);
+    threads_->abandoned = true;
+  }
+  threads_->done.notify_all();
 }
 
 void ModelCatalogue::Obtain(std::size_t index) {
-  if (!ahead_) {
-    Read(index);
+  if (!threads_) {
+    if (on_wait_ && !on_wait_()) throw WaitAbandoned{};
+    ReadHere(index);
     return;
   }
-  std::atomic<int>& state = ahead_->state[index];
-  int seen = Ahead::kFree;
-  if (state.compare_exchange_strong(seen, Ahead::kClaimed, std::memory_order_acquire)) {
-    // Read here; a failure leaves the folder to be read again at the model's next draw.
-    state.store(Ahead::kFailed, std::memory_order_relaxed);
-    Read(index);
-    return;
+  using Read = Threads::Read;
+  Threads& t = *threads_;
+  std::unique_lock lock(t.mutex);
+  for (;;) {
+    if (t.abandoned) throw WaitAbandoned{};
+    switch (t.state[index]) {
+      case Read::kDone: {
+        SkinChoices skins = std::move(t.skins[index]);
+        t.state[index] = Read::kOwn;
+        lock.unlock();
+        Adopt(index, std::move(skins));
+        return;
+      }
+      case Read::kFailed: {
+        const std::exception_ptr error = t.errors[index];
+        t.state[index] = Read::kOwn;
+        lock.unlock();
+        try {
+          std::rethrow_exception(error);
+        } catch (IoError& io_error) {
+          io_error.NameFile(selected_[index]);
+          throw;
+        }
+      }
+      case Read::kOwn:
+      case Read::kFree:
+        // Read here what the drawing had before, and when no thread will: none is left, the
+        // reading was stopped, or a read lacked a descriptor or memory and every thread is out
+        // of its read, so that the system has them back.
+        if (t.state[index] == Read::kOwn || t.running == 0 || t.stopped ||
+            (t.short_of && t.reading == 0)) {
+          t.state[index] = Read::kOwn;
+          lock.unlock();
+          if (on_wait_ && !on_wait_()) throw WaitAbandoned{};
+          ReadHere(index);
+          return;
+        }
+        if (!t.short_of && !t.queued[index]) {
+          t.requests.push_front(index);
+          t.queued[index] = true;
+          t.work.notify_one();
+        }
+        break;
+      case Read::kClaimed:
+        break;
+    }
+    if (on_wait_) {
+      lock.unlock();
+      const bool go_on = on_wait_();
+      lock.lock();
+      if (!go_on) throw WaitAbandoned{};
+      t.done.wait_for(lock, wait_period_);
+    } else {
+      t.done.wait(lock);
+    }
   }
-  if (seen == Ahead::kClaimed) {
-    // A reader has it under way; the wait is as long as a read, at most.
-    if (before_read_) before_read_();
-    while ((seen = state.load(std::memory_order_acquire)) == Ahead::kClaimed)
-      state.wait(Ahead::kClaimed, std::memory_order_acquire);
-    if (after_read_) after_read_();
-  }
-  if (seen == Ahead::kRead && state_[index] == State::kUnread) {
-    Adopt(index);
-    return;
-  }
-  Read(index);
 }
 
-void ModelCatalogue::Read(std::size_t index) {
-  if (before_read_) before_read_();
-  struct After {
-    const std::function<void()>& call;
-    ~After() {
-      if (call) call();
-    }
-  } after{after_read_};
+void ModelCatalogue::ReadHere(std::size_t index) {
   try {
-    skins_[index] = PrepareSkins(ListSkins(paths_, selected_[index], reader_));
+    Adopt(index, PrepareSkins(ListSkins(paths_, selected_[index], reader_)));
   } catch (IoError& error) {
     error.NameFile(selected_[index]);
     throw;
   }
-  Adopt(index);
 }
 
-void ModelCatalogue::Adopt(std::size_t index) {
+void ModelCatalogue::Adopt(std::size_t index, SkinChoices skins) {
+  skins_[index] = std::move(skins);
   DrawSummary& summary = summaries_[index];
   summary.files = skins_[index].acceptable.size();
   summary.acceptable = 0;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -61,20 +61,30 @@ struct SkinChoices {
 /// Prepares a skin list (as ListSkins gives it) for ChooseSkin.
 SkinChoices PrepareSkins(const std::vector<std::string>& skin_files);
 
-/// Draws a skin: none at once for an empty list, else up to 10 draws until an acceptable
-/// file comes up. Returns the index into `choices.skin_names`. `Random` is a RandomSource; a
-/// run passes its concrete generator, so that the draws are inlined.
-template <typename Random>
-std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, Random& random) {
-  // ModelCatalogue::ChooseSkinIndex draws the same way.
+/// The skin draws of one bot's model: none at once for a model without files, else up to 10
+/// draws of a file (RandomIndex of `files`) until one that `acceptable` (index -> bool) takes;
+/// the index of that file. `Random` is a RandomSource; a run passes its concrete generator,
+/// so that the draws are inlined.
+template <typename Random, typename Acceptable>
+std::optional<std::size_t> DrawAcceptableSkin(std::size_t files, Acceptable&& acceptable,
+                                              Random& random) {
   constexpr int kSkinDraws = 10;
-  const auto count = static_cast<std::int32_t>(choices.skin_names.size());
-  if (count == 0) return std::nullopt;
+  if (files == 0) return std::nullopt;
+  const auto count = static_cast<std::int32_t>(files);
   for (int draw = 0; draw < kSkinDraws; ++draw) {
     const auto index = static_cast<std::size_t>(random.RandomIndex(count));
-    if (choices.acceptable[index]) return index;
+    if (acceptable(index)) return index;
   }
   return std::nullopt;
+}
+
+/// Draws a skin from a prepared list (DrawAcceptableSkin over it); the index into
+/// `choices.skin_names`.
+template <typename Random>
+std::optional<std::size_t> ChooseSkin(const SkinChoices& choices, Random& random) {
+  return DrawAcceptableSkin(
+      choices.skin_names.size(), [&](std::size_t index) { return choices.acceptable[index] != 0; },
+      random);
 }
 
 /// Thrown when no selected model has a usable skin, instead of drawing for ever.
@@ -91,28 +101,57 @@ struct ModelAndSkin {
   std::size_t skin_index = 0;   ///< the skin's place in the model's skin list
 };
 
+/// Thrown by a draw whose wait for a folder read was given up (ModelCatalogue::Abandon, or the
+/// wait's own call said so): the line being drawn is cut off there.
+struct WaitAbandoned {};
+
 /// The selected models of one run with their skin lists, each read at the model's first draw
-/// (or ahead of it, see ReadAhead) and reused for the rest of the run.
+/// (on the drawing thread, or on threads of the catalogue's own: ReadOnThreads) and reused for
+/// the rest of the run.
+///
+/// Which thread touches what: skins_, summaries_, state_ and the counts belong to the thread
+/// that draws. Another thread (a run's formatting) may read Choices and Skin of a model only
+/// through lines drawn after the model's first draw, handed over under a lock, which orders
+/// the drawing's writes before its reads. The reading threads share only Threads (in the
+/// source), under its mutex.
 class ModelCatalogue {
  public:
   /// A catalogue over `selected` (not empty); nothing is read yet.
   ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
                  std::vector<std::string> selected);
-  /// Stops the reading ahead, if any, and waits for its threads.
+  /// Stops the reading on threads, if any, without waiting for reads under way.
   ~ModelCatalogue();
   ModelCatalogue(const ModelCatalogue&) = delete;
   ModelCatalogue& operator=(const ModelCatalogue&) = delete;
 
-  /// Starts `threads` threads that read the selection's folders in its order, ahead of the
-  /// models' first draws, until StopReadingAhead. A draw takes its model's skins from there
-  /// or reads them itself when no thread has begun to; a folder that could not be read ahead
-  /// is read again at its model's draw, so that its error ends the run as before. The draws
-  /// are those of reading each folder at its first draw. The reader must then take calls from
-  /// several threads at once.
-  void ReadAhead(unsigned threads);
-  /// Ends the reading ahead: the reads under way end, no new ones begin. Draws go on reading
-  /// what was not read.
-  void StopReadingAhead();
+  /// Before the first draw: has the folders read on up to `threads` threads of the
+  /// catalogue's own, so that the draws make no system call of their own: a model's first
+  /// draw asks them for its folder and waits; with `ahead` they also read every folder in the
+  /// selection's order before its model is drawn. A read made ahead that failed is made
+  /// again at the model's draw, so that only the draw's read ends the run, with the same
+  /// error at the same line; the draws are those of reading at the draw. The threads are only
+  /// a saving: the draws read for themselves when the system gives no thread, and when a read
+  /// failed for want of a descriptor or memory (once no thread is in a read any more). The
+  /// reader must take calls from several threads at once, and outlive the reads under way.
+  void ReadOnThreads(unsigned threads, bool ahead);
+  /// Ends the reading on threads: no read begins from now on, and none under way is waited
+  /// for (a folder that hangs never holds the caller); the draws read what is left.
+  void StopReadingOnThreads();
+  /// Waits until every reading thread has ended, after StopReadingOnThreads: for a caller
+  /// whose reader must not outlive their calls. A run never waits for them.
+  void WaitForReadingThreads();
+  /// From any thread: a draw that waits for a read, and every later one that would, ends
+  /// with WaitAbandoned.
+  void Abandon();
+
+  /// Calls `on_wait` on the drawing thread before a draw reads a folder or waits for a read,
+  /// and again every `period` of a wait; when it answers no, the draw ends with
+  /// WaitAbandoned. A run that draws ahead passes on the lines it has first; one whose
+  /// windows must stay responsive handles their events. An empty function calls nothing.
+  void CallWhileWaiting(std::function<bool()> on_wait, std::chrono::milliseconds period) {
+    on_wait_ = std::move(on_wait);
+    wait_period_ = period;
+  }
 
   /// Draws a model, then its skin, and again from the whole selection until a skin comes up.
   /// Throws IoError when a drawn model's directory cannot be entered, NoUsableSkinError when
@@ -140,22 +179,23 @@ class ModelCatalogue {
       const auto model = static_cast<std::size_t>(random.RandomIndex(count));
       // An unreadable model is read again when drawn, so that its error ends the run.
       if (state_[model] == State::kUnread || state_[model] == State::kUnreadable) Obtain(model);
-      // The draws of ChooseSkin, from a model's small summary: over thousands of models the
-      // skin lists themselves are not in the processor's caches.
+      // From a model's small summary: over thousands of models the skin lists themselves are
+      // not in the processor's caches.
       const DrawSummary& summary = summaries_[model];
-      if (summary.files > 0) {
-        for (int draw = 0; draw < kSkinDraws; ++draw) {
-          const auto index = static_cast<std::size_t>(
-              random.RandomIndex(static_cast<std::int32_t>(summary.files)));
-          const bool acceptable = summary.files <= kMaskFiles
-                                      ? ((summary.acceptable >> index) & 1U) != 0
-                                      : skins_[model].acceptable[index] != 0;
-          if (acceptable) return SkinIndex{model, index};
-        }
-      }
+      const std::optional<std::size_t> skin = DrawAcceptableSkin(
+          summary.files,
+          [&](std::size_t index) {
+            return summary.files <= kMaskFiles ? ((summary.acceptable >> index) & 1U) != 0
+                                               : skins_[model].acceptable[index] != 0;
+          },
+          random);
+      if (skin) return SkinIndex{model, *skin};
       if (hopeless_ > 0 && AllHopeless()) throw NoUsableSkinError();
     }
   }
+
+  /// Whether every selected model has been read: no draw reads a folder or waits any more.
+  bool AllRead() const { return usable_ + hopeless_ == selected_.size(); }
 
   /// The model at `model_index` of the selection.
   const std::string& Model(std::size_t model_index) const { return selected_[model_index]; }
@@ -167,17 +207,9 @@ class ModelCatalogue {
   /// The skins of the model at `model_index`, once it has been drawn.
   const SkinChoices& Choices(std::size_t model_index) const { return skins_[model_index]; }
 
-  /// Calls `before_read` before and `after_read` after each read (or try) of a model's
-  /// directory from now on, on the thread that draws, and around each wait for a read ahead,
-  /// `after_read` also when the read fails (it must not throw); an empty function calls
-  /// nothing. A run that draws ahead lets the lines it has go on while a read, which may be
-  /// slow, takes long.
-  void CallAroundEachRead(std::function<void()> before_read, std::function<void()> after_read) {
-    before_read_ = std::move(before_read);
-    after_read_ = std::move(after_read);
-  }
-
  private:
+  // What the drawing knows of a model: not read yet; read, with a skin a bot can get, or
+  // with none; or found unreadable while looking for any usable model (read again when drawn).
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
   // What the drawing of a skin needs of a read model: its number of files and, for up to
   // kMaskFiles of them, which are acceptable, one bit each.
@@ -186,14 +218,12 @@ class ModelCatalogue {
     std::size_t files = 0;
   };
   static constexpr std::size_t kMaskFiles = 64;
-  static constexpr int kSkinDraws = 10;
-  struct Ahead;
-  // Makes the model at `index` ready to draw from: its skins read ahead, or read now.
+  struct Threads;
+  // Makes the model at `index` ready to draw from: its skins read on a thread, or read now.
   void Obtain(std::size_t index);
-  void Read(std::size_t index);
-  // Takes the skins of the model at `index`, now in skins_, into the drawing's state.
-  void Adopt(std::size_t index);
-  void ReadAheadOnThisThread();
+  void ReadHere(std::size_t index);
+  // Takes the skins of the model at `index` into the drawing's state.
+  void Adopt(std::size_t index, SkinChoices skins);
   bool AllHopeless();
 
   const InstallPaths& paths_;
@@ -204,9 +234,9 @@ class ModelCatalogue {
   std::vector<DrawSummary> summaries_;
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
-  std::function<void()> before_read_;
-  std::function<void()> after_read_;
-  std::unique_ptr<Ahead> ahead_;
+  std::function<bool()> on_wait_;
+  std::chrono::milliseconds wait_period_{0};
+  std::shared_ptr<Threads> threads_;
 };
 
 }  // namespace yarrowin

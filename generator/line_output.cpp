@@ -83,22 +83,30 @@ void LineOutput::Block::Grow(std::size_t new_size) {
 }
 
 LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
-                       std::string_view names)
+                       std::string_view names, Threads threads)
     : head_(head),
       names_(names),
       resolve_(std::move(resolve)),
       write_(std::move(write)),
-      batches_(kBatches, 3,
+      batches_(threads == Threads::kOwn ? kBatches : 0, 3,
                [] {
                  return Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0};
                }),
-      blocks_(kBlocks, 2, [] {
-        return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]), kBlock + kBlockSlack,
-                     0};
-      }) {
+      blocks_(threads == Threads::kOwn ? kBlocks : 0, 2,
+              [] {
+                return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]),
+                             kBlock + kBlockSlack, 0};
+              }),
+      threads_(threads) {
+  if (threads_ == Threads::kNone) {
+    // Without threads a run is short: its memory grows with what it writes.
+    own_batch_ = std::make_unique<Batch>(Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0});
+    own_block_ = std::make_unique<Block>();
+    return;
+  }
   try {
-    formatter_ = std::thread([this] { Format(); });
-    writer_ = std::thread([this] { Write(); });
+    formatter_ = std::make_unique<RunThread>([this] { Format(); });
+    writer_ = std::make_unique<RunThread>([this] { Write(); });
   } catch (...) {
     Abandon();
     Stop();
@@ -130,6 +138,11 @@ void LineOutput::Confirmed() { batches_.Pass(kConfirm); }
 void LineOutput::NoMoreToConfirm() { batches_.Close(kConfirm); }
 
 void LineOutput::Finish() {
+  if (threads_ == Threads::kNone) {
+    if (batch_ != nullptr) FormatHere(true);
+    batch_ = nullptr;
+    return;
+  }
   if (batch_ != nullptr && batch_->used > 0) {
     Filled();
     NextToConfirm();
@@ -153,6 +166,12 @@ void LineOutput::ThrowIfFailed() {
 }
 
 void LineOutput::HandOver() {
+  if (threads_ == Threads::kNone) {
+    if (batch_ != nullptr) FormatHere(false);
+    batch_ = own_batch_.get();
+    batch_->used = 0;
+    return;
+  }
   if (batch_ != nullptr) {
     // The same thread fills and confirms: the batch it filled is the one to confirm.
     Filled();
@@ -163,43 +182,66 @@ void LineOutput::HandOver() {
   if (batch_ == nullptr) ThrowFailure();
 }
 
+template <typename Full>
+bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& block, Full&& full) {
+  const std::string_view head = head_;
+  const std::string_view names = names_;
+  Line lines[kResolveLines];
+  for (std::size_t first = 0; first < count; first += kResolveLines) {
+    const std::size_t resolved = std::min(kResolveLines, count - first);
+    resolve_(drawn + first, resolved, lines);
+    for (std::size_t i = 0; i < resolved; ++i) {
+      if (i + kFetchAhead < resolved) {
+        __builtin_prefetch(lines[i + kFetchAhead].name);
+        __builtin_prefetch(lines[i + kFetchAhead].middle);
+      }
+      const Line& line = lines[i];
+      const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
+      if (block->used + size + kStep > block->size)
+        block->Grow(std::max({block->used + size + kStep, block->size * 2, std::size_t{4096}}));
+      char* at = block->bytes.get() + block->used;
+      at = CopyPiece(at, head.data(), head.size());
+      at = CopyName(at, line.name, line.name_size, names);
+      at = CopyPiece(at, line.middle, line.middle_size);
+      CopyPiece(at, line.tail, line.tail_size);
+      block->used += size;
+      if (block->used >= kBlock) {
+        block = full(block);
+        if (block == nullptr) return false;
+        block->used = 0;
+      }
+    }
+  }
+  return true;
+}
+
+void LineOutput::FormatHere(bool last) {
+  Block* block = own_block_.get();
+  const auto write = [this](Block* full) {
+    write_(std::string_view(full->bytes.get(), full->used));
+    return full;
+  };
+  FormatDraws(batch_->drawn.get(), batch_->used, block, write);
+  batch_->used = 0;
+  if (last && block->used > 0) {
+    write(block);
+    block->used = 0;
+  }
+}
+
 void LineOutput::Format() {
   try {
     Block* block = blocks_.Take(0);
     if (block == nullptr) return;
     block->used = 0;
-    const std::string_view head = head_;
-    const std::string_view names = names_;
-    Line lines[kResolveLines];
+    const auto pass = [this](Block*) {
+      blocks_.Pass(0);
+      return blocks_.Take(0);
+    };
     while (Batch* batch = batches_.Take(kFormat)) {
-      const std::size_t total = batch->used;
-      for (std::size_t first = 0; first < total; first += kResolveLines) {
-        const std::size_t count = std::min(kResolveLines, total - first);
-        resolve_(batch->drawn.get() + first, count, lines);
-        for (std::size_t i = 0; i < count; ++i) {
-          if (i + kFetchAhead < count) {
-            __builtin_prefetch(lines[i + kFetchAhead].name);
-            __builtin_prefetch(lines[i + kFetchAhead].middle);
-          }
-          const Line& line = lines[i];
-          const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
-          if (block->used + size + kStep > block->size) block->Grow(block->used + size + kStep);
-          char* at = block->bytes.get() + block->used;
-          at = CopyPiece(at, head.data(), head.size());
-          at = CopyName(at, line.name, line.name_size, names);
-          at = CopyPiece(at, line.middle, line.middle_size);
-          CopyPiece(at, line.tail, line.tail_size);
-          block->used += size;
-          if (block->used >= kBlock) {
-            blocks_.Pass(0);
-            block = blocks_.Take(0);
-            if (block == nullptr) {
-              batches_.Abandon();
-              return;
-            }
-            block->used = 0;
-          }
-        }
+      if (!FormatDraws(batch->drawn.get(), batch->used, block, pass)) {
+        batches_.Abandon();
+        return;
       }
       // The draws are done with: their batch may be filled again.
       batches_.Pass(kFormat);
@@ -238,8 +280,9 @@ void LineOutput::ThrowFailure() {
 }
 
 void LineOutput::Stop() {
-  if (formatter_.joinable()) formatter_.join();
-  if (writer_.joinable()) writer_.join();
+  // The writing is woken out of a write that waits, where a stop was asked for.
+  if (formatter_) formatter_->Join();
+  if (writer_) writer_->Join();
 }
 
 }  // namespace yarrowin

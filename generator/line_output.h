@@ -9,9 +9,9 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "generator/run_thread.h"
 #include "generator/slot_ring.h"
 
 namespace yarrowin {
@@ -32,14 +32,18 @@ class PieceArena {
   std::size_t capacity_ = 0;
 };
 
-/// Writes the lines of a run, each a fixed head, a name, a middle and a tail, on two threads
-/// of its own: one turns the queued draws into lines and copies their pieces into blocks of
-/// half a megabyte, the other hands each full block to `write`. Draws are queued in batches
-/// that pass two stages before they become lines: filled, then confirmed; a run may fill
-/// batches on a thread of its own ahead of the thread that confirms them line by line, or do
-/// both with Append.
+/// Writes the lines of a run, each a fixed head, a name, a middle and a tail: the queued draws
+/// are turned into lines whose pieces are copied into blocks of half a megabyte, and each full
+/// block is handed to `write`. With threads of its own, one does the copying and the other the
+/// writing, and draws are queued in batches that pass two stages before they become lines:
+/// filled, then confirmed; a run may fill batches on a thread of its own ahead of the thread
+/// that confirms them line by line, or do both with Append. Without, Append and Finish do
+/// everything on the caller's thread.
 class LineOutput {
  public:
+  /// Whether the copying and the writing have threads of their own.
+  enum class Threads { kNone, kOwn };
+
   /// Called on a thread of its own with each block in turn; may throw to end the writing.
   using BlockWrite = std::function<void(std::string_view bytes)>;
 
@@ -77,9 +81,14 @@ class LineOutput {
   /// Output whose lines all start with `head`, their other pieces from `resolve`, written by
   /// `write`. Every piece but the names (`head` and those of `resolve`) is followed by
   /// PieceArena::kSlack readable bytes; a name that lies in `names` may be read on up to the
-  /// end of `names`. All stay as they are until Finish returns or the output is gone.
-  LineOutput(std::string_view head, Resolve resolve, BlockWrite write, std::string_view names = {});
-  /// Drops the lines not yet written and waits for a block under way.
+  /// end of `names`. All stay as they are until Finish returns or the output is gone. With
+  /// Threads::kOwn, throws std::system_error when the system gives no thread, with nothing
+  /// left running.
+  LineOutput(std::string_view head, Resolve resolve, BlockWrite write, std::string_view names = {},
+             Threads threads = Threads::kOwn);
+  /// Drops the lines not yet written and waits for a block under way; where a stop was asked
+  /// for (platform::RequestStop), the writing is woken out of a write that waits (a pipe
+  /// nobody reads) until it gives up.
   ~LineOutput();
   LineOutput(const LineOutput&) = delete;
   LineOutput& operator=(const LineOutput&) = delete;
@@ -95,7 +104,7 @@ class LineOutput {
   }
 
   /// Fills and confirms in one: queues a line's draws; throws what the writing threw if it
-  /// failed.
+  /// failed (without threads: what the copying or the writing throws).
   void Append(const Drawn& drawn) {
     if (batch_ == nullptr || batch_->used == kBatchLines) HandOver();
     batch_->drawn[batch_->used++] = drawn;
@@ -127,7 +136,7 @@ class LineOutput {
   void NoMoreToConfirm();
 
   /// Ends the queuing, writes every confirmed line and waits until `write` has had them all;
-  /// throws the writing's failure.
+  /// throws the writing's failure (RunStopped when a stop woke it out of a write).
   void Finish();
   /// Stops everything: the lines not yet written are dropped, and NextToFill and
   /// NextToConfirm give nullptr.
@@ -147,6 +156,12 @@ class LineOutput {
   enum Stage : std::size_t { kFill, kConfirm, kFormat };
 
   void HandOver();
+  // Copies the lines of `count` draws into `block`; each time it holds a block's worth,
+  // `full` takes it and gives the next to fill (nullptr: the copying stops, false).
+  template <typename Full>
+  bool FormatDraws(const Drawn* drawn, std::size_t count, Block*& block, Full&& full);
+  // What Append and Finish do without threads: the copying and writing of the batch.
+  void FormatHere(bool last);
   void Format();
   void Write();
   void Fail(std::exception_ptr error);
@@ -159,13 +174,17 @@ class LineOutput {
   BlockWrite write_;
   SlotRing<Batch> batches_;
   SlotRing<Block> blocks_;
-  // What only a thread that appends touches, on a cache line of its own.
+  Threads threads_;
+  // What only a thread that appends touches, on a cache line of its own; without threads
+  // the one batch and the one block.
   alignas(64) Batch* batch_ = nullptr;
+  std::unique_ptr<Batch> own_batch_;
+  std::unique_ptr<Block> own_block_;
   alignas(64) std::mutex error_mutex_;
   std::exception_ptr error_;
   // Started last, once everything above is there.
-  std::thread formatter_;
-  std::thread writer_;
+  std::unique_ptr<RunThread> formatter_;
+  std::unique_ptr<RunThread> writer_;
 };
 
 }  // namespace yarrowin

@@ -14,8 +14,8 @@ namespace yarrowin {
 template <typename Slot>
 class SlotRing {
  public:
-  /// `count` slots (at least one), each made by `make`, through `stages` stages (at least
-  /// two).
+  /// `count` slots, each made by `make`, through `stages` stages (at least two); a ring of
+  /// none is never taken from, only closed or abandoned.
   template <typename Make>
   SlotRing(std::size_t count, std::size_t stages, Make&& make)
       : stages_(std::make_unique<StageState[]>(stages)), stage_count_(stages) {

@@ -56,6 +56,10 @@ void ForgetCachedPages(const std::string& path) noexcept;
 
 /// The run-time code for a system error number: errno on POSIX, GetLastError on Windows.
 int RunTimeCode(int system_error);
+/// Whether a failure is the system's refusal of a resource (a descriptor, memory) rather than
+/// something about the file: a read that a helper thread could not make for that reason is
+/// made again by the run itself.
+bool IsShortage(const IoError& error);
 /// The failure for a system error number: the run-time's text where the error has a
 /// run-time code of its own, else "I/O error <number>". On Windows the system's numbers are
 /// the run-time's codes; on POSIX an errno that merely equals a code keeps its own number.

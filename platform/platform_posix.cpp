@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "platform/platform.h"
 #include "platform/posix_path.h"
 #include "platform/stop_request.h"
+#include "platform/threads.h"
 
 namespace yarrowin::platform {
 
@@ -131,6 +133,37 @@ void EndAsStopped(int reason) {
 }
 
 void RequestStop(int reason) noexcept { stop_reason.store(reason); }
+
+namespace {
+
+// A signal that nothing else in the program uses and whose default is to be ignored: sent
+// to one thread, its handler does nothing, and the system call the thread waits in fails
+// with EINTR (no SA_RESTART).
+constexpr int kWakeSignal = SIGURG;
+
+void OnWakeSignal(int) {}
+
+}  // namespace
+
+static_assert(sizeof(pthread_t) == sizeof(unsigned long), "a thread is kept as a number");
+
+ThreadWaker::ThreadWaker() : thread_(::pthread_self()) {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    struct sigaction action {};
+    action.sa_handler = OnWakeSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(kWakeSignal, &action, nullptr);
+  });
+}
+
+ThreadWaker::~ThreadWaker() = default;
+
+void ThreadWaker::Wake() const noexcept { ::pthread_kill(thread_, kWakeSignal); }
+
+bool IsShortage(const IoError& error) {
+  return error.code() == kTooManyOpenFiles || error.code() == ENOMEM;
+}
 
 int StopRequested() noexcept { return stop_reason.load(); }
 
@@ -262,16 +295,23 @@ bool DirectoryExists(const std::string& path) {
   return StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
-std::vector<DirEntry> ReadDirectory(const std::string& path) {
+namespace {
+
+// One listing of a directory; false when a system call of it was interrupted (a signal),
+// so that the caller begins again or stops.
+bool ListDirectory(const std::string& path, std::vector<DirEntry>& entries) {
   std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
-  if (!dir) ThrowErrno();
-  std::vector<DirEntry> entries;
+  if (!dir) {
+    if (errno == EINTR) return false;
+    ThrowErrno();
+  }
   for (;;) {
     errno = 0;
     const dirent* item = ::readdir(dir.get());
     if (item == nullptr) {
+      if (errno == EINTR) return false;
       if (errno != 0) ThrowErrno();
-      break;
+      return true;
     }
     const std::string_view name = item->d_name;
     if (name == "." || name == "..") continue;
@@ -288,6 +328,18 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
       entry.is_directory = S_ISDIR(st.st_mode);
     }
     entries.push_back(std::move(entry));
+  }
+}
+
+}  // namespace
+
+std::vector<DirEntry> ReadDirectory(const std::string& path) {
+  std::vector<DirEntry> entries;
+  // A folder on a network or user-space file system can keep its reader waiting; a stop
+  // asked for meanwhile interrupts the read where the file system lets it.
+  while (!ListDirectory(path, entries)) {
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+    entries.clear();
   }
   return entries;
 }

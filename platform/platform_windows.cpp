@@ -24,6 +24,7 @@
 #include "platform/directory_reader.h"
 #include "platform/io_error.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 
 namespace yarrowin::platform {
 
@@ -42,6 +43,18 @@ int RunTimeCode(int system_error) {
 }
 
 IoError SystemError(int system_error) { return IoError(RunTimeCode(system_error)); }
+
+bool IsShortage(const IoError& error) {
+  switch (error.code()) {
+    case ERROR_TOO_MANY_OPEN_FILES:
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+      return true;
+    default:
+      return false;
+  }
+}
 
 std::wstring Widen(std::string_view text) {
   if (text.empty()) return {};
@@ -173,6 +186,24 @@ void RequestStop(int reason) noexcept { ::InterlockedExchange(&stop_reason, reas
 
 int StopRequested() noexcept {
   return static_cast<int>(::InterlockedCompareExchange(&stop_reason, 0, 0));
+}
+
+ThreadWaker::ThreadWaker() {
+  HANDLE own = nullptr;
+  // GetCurrentThread is a stand-in that means the caller wherever it is used; the real handle
+  // is what another thread needs.
+  if (::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(), &own,
+                        THREAD_TERMINATE, FALSE, 0)) {
+    thread_ = own;
+  }
+}
+
+ThreadWaker::~ThreadWaker() {
+  if (thread_ != nullptr) ::CloseHandle(static_cast<HANDLE>(thread_));
+}
+
+void ThreadWaker::Wake() const noexcept {
+  if (thread_ != nullptr) ::CancelSynchronousIo(static_cast<HANDLE>(thread_));
 }
 
 std::string ExecutablePath(const char* argv0) {
@@ -509,7 +540,14 @@ void WriteAll(HANDLE file, std::string_view bytes) {
   while (left > 0) {
     const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
     DWORD written = 0;
-    if (!::WriteFile(file, data, chunk, &written, nullptr)) ThrowLastError();
+    if (!::WriteFile(file, data, chunk, &written, nullptr)) {
+      // A write that a stop woke (ThreadWaker) was cancelled.
+      if (::GetLastError() == ERROR_OPERATION_ABORTED) {
+        if (const int reason = StopRequested()) throw RunStopped(reason);
+        continue;
+      }
+      ThrowLastError();
+    }
     if (written == 0) throw IoError(kDiskFull);
     data += written;
     left -= written;

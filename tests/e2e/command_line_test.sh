@@ -225,26 +225,35 @@ expect_err 'yarrowin: bots2.txt: Disk full.'
 [ "$(cat "$list_file")" = $'old list\r' ] || fail 'the run at the size limit changed the list file'
 expect_no_temp
 
-# --- A thread that cannot be started (too little memory; here too few processes allowed to
-# an unprivileged user) is told with the memory text.
+# --- Threads are only a saving: a long run that the system gives no thread (here no process
+# beyond its own for a user of its own) writes the same list, drawing each line in turn.
 case_name='no thread to be had'
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  uid=$(unused_uid) || fail 'no user id is free'
   threads_dir=$work/threads
   mkdir -p "$threads_dir/game/tool"
   cp -r "$game/baseq2" "$threads_dir/game/"
   cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$threads_dir/game/tool/"
   chmod -R a+rwX "$threads_dir"
   chmod a+x "$work"
+  as_own_user() {
+    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
+      timeout 120 setpriv --reuid="$uid" --regid="$uid" --clear-groups \
+      "$threads_dir/game/tool/yarrowin" --create --all-models --count 100000 --seed 41 "$@" \
+      >"$work/out" 2>"$work/err" </dev/null
+  }
+  status=0
+  as_own_user --list free || status=$?
+  expect_status 0
   status=0
   (
-    ulimit -u 2
-    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-      timeout 120 setpriv --reuid=nobody --regid=nogroup --clear-groups \
-      "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
+    ulimit -u 1
+    as_own_user --list limited
   ) || status=$?
-  expect_status 2
-  expect_err 'yarrowin: Not enough memory to create the bot list.'
-  [ ! -e "$threads_dir/game/tool/bots2.txt" ] || fail 'a list was written without its threads'
+  expect_status 0
+  expect_err ''
+  cmp -s "$threads_dir/game/tool/free.txt" "$threads_dir/game/tool/limited.txt" ||
+    fail 'the run without threads wrote another list'
 else
   echo "note: not root or no setpriv; the case without threads is left out"
 fi

@@ -10,6 +10,10 @@
 #
 # fail <message>: names the case under way ($case_name, when one is set), shows what the
 # program wrote to $work/out and $work/err, and ends the script with status 1.
+#
+# unused_uid: prints a user id that no account and no process has. A limit on a user's
+# processes (ulimit -u) counts every process of that user on the machine, so a run under one
+# uses a user of its own.
 
 work=$(mktemp -d "/tmp/yarrowin-${1:?usage: source prelude.sh <name>}.XXXXXX")
 case_name=${case_name:-}
@@ -29,4 +33,19 @@ fail() {
     [ -s "$work/$stream" ] && { echo "--- std$stream:"; head -c 3000 "$work/$stream"; echo; }
   done
   exit 1
+}
+
+unused_uid() {
+  local uid
+  for uid in $(seq 61000 65000); do
+    getent passwd "$uid" >/dev/null && continue
+    # The real, effective, saved and file system ids of every process.
+    if awk -v uid="$uid" '/^Uid:/ { for (i = 2; i <= 5; i++) if ($i == uid) found = 1 }
+        END { exit !found }' /proc/[0-9]*/status 2>/dev/null; then
+      continue
+    fi
+    echo "$uid"
+    return 0
+  done
+  return 1
 }

@@ -404,14 +404,15 @@ TEST(ModelCatalogueTest, ReadingAheadGivesTheDrawsOfReadingAtTheDraw) {
     const Strings expected = DrawBots(in_turn, random, 5000);
 
     ModelCatalogue ahead(paths, ahead_reader, models);
-    ahead.ReadAhead(3);
+    ahead.ReadOnThreads(3, true);
     // Every folder read (or tried) ahead before the first draw, so that the failing read is
     // the one ahead.
     ASSERT_TRUE(ahead_reader.WaitForReads(static_cast<int>(models.size())));
     UniformRandom again;
     again.Seed(3);
     EXPECT_EQ(DrawBots(ahead, again, 5000), expected);
-    ahead.StopReadingAhead();
+    ahead.StopReadingOnThreads();
+    ahead.WaitForReadingThreads();
     for (const std::string& model : models) {
       const std::string dir = "/q/baseq2/players/" + model;
       const bool read_twice = (c.fails_once && model == c.fails_once) || model == "ghost";
@@ -420,8 +421,8 @@ TEST(ModelCatalogueTest, ReadingAheadGivesTheDrawsOfReadingAtTheDraw) {
   }
 }
 
-// A draw of a model whose folder a reader has under way waits for that read, and tells the
-// run it waits as it tells of a read of its own.
+// A draw of a model whose folder a reading thread has under way waits for that read, and
+// tells the run before it waits.
 TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
   const InstallPaths paths = DeriveInstallPaths("/q/tool/yarrowin", kPosixStyle);
   SharedReader reader;
@@ -438,16 +439,16 @@ TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
     waited_in_vain = !drawing_waits;
   };
   ModelCatalogue catalogue(paths, reader, models);
-  int before = 0;
-  int after = 0;
-  catalogue.CallAroundEachRead(
+  int told = 0;
+  catalogue.CallWhileWaiting(
       [&] {
-        ++before;
+        ++told;
         drawing_waits = true;
+        return true;
       },
-      [&] { ++after; });
-  // The one reader takes m0, then m1, whose read waits for the drawing to come to it.
-  catalogue.ReadAhead(1);
+      std::chrono::hours(1));
+  // The one thread takes m0, then m1, whose read waits for the drawing to come to it.
+  catalogue.ReadOnThreads(1, true);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!reading && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -458,9 +459,9 @@ TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
   EXPECT_EQ(chosen.model, "m1");
   EXPECT_EQ(chosen.skin, "s0");
   EXPECT_FALSE(waited_in_vain);
-  EXPECT_EQ(before, 1);
-  EXPECT_EQ(after, 1);
-  catalogue.StopReadingAhead();
+  EXPECT_EQ(told, 1);
+  catalogue.StopReadingOnThreads();
+  catalogue.WaitForReadingThreads();
   EXPECT_EQ(reader.Reads("/q/baseq2/players/m1"), 1);
 }
 

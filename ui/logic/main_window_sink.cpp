@@ -98,6 +98,14 @@ void MainWindowSink::PumpMessages() {
   open_ = progress_.IsShown();
 }
 
+bool MainWindowSink::PumpWhileWaiting() {
+  Flush();
+  main_.ProcessPendingEvents();
+  open_ = progress_.IsShown();
+  last_pump_ = clock_();
+  return open_;
+}
+
 void MainWindowSink::EndProgress() {
   Flush();
   progress_.CloseProgress();

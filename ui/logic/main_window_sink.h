@@ -47,6 +47,10 @@ class MainWindowSink final : public ProgressSink {
   void RestoreMainWindow() override;
   void PumpMessages() override;
   void EndProgress() override;
+  /// Windows must take a Cancel even while a line waits for a folder.
+  bool HandlesEventsWhileWaiting() const override { return true; }
+  /// Shows the last line's values, then handles the pending events at once.
+  bool PumpWhileWaiting() override;
 
  private:
   void Flush();
