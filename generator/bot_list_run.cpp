@@ -42,9 +42,6 @@ const std::string kNoModelsNotice =
 
 namespace {
 
-// Runs shorter than this draw, show and write each line in turn on the caller's thread:
-// below it, starting threads and handing lines between them costs more than it saves.
-constexpr std::int32_t kDrawAheadBots = 20000;
 // How long a line waits for a folder read before the windows handle their events, and again.
 constexpr auto kWaitPatience = std::chrono::milliseconds(10);
 
@@ -63,9 +60,9 @@ void DrawInTurn(const RunSettings& settings, ProgressSink& sink, Random& random,
     line_start.emplace(random);
     catalogue.ReadOnThreads(1, false);
     catalogue.CallWhileWaiting(
-        [&sink] {
+        [&sink](bool waited) {
           if (const int reason = platform::StopRequested()) throw RunStopped(reason);
-          return sink.PumpWhileWaiting();
+          return !waited || sink.PumpWhileWaiting();
         },
         kWaitPatience);
   }
@@ -140,7 +137,20 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
   // A stop asked for at any time before the new list takes the earlier one's place keeps
   // the earlier one.
   if (const int reason = platform::StopRequested()) throw RunStopped(reason);
-  if (file) file->Commit();
+  if (!file) return;
+  try {
+    file->Commit();
+  } catch (const IoError& error) {
+    // A descriptor or memory that a reading thread holds is the system's again once the thread
+    // has ended, which it does after its read: the threads are only a saving, so the commit
+    // that they made fail is made again then.
+    if (!platform::IsShortage(error)) throw;
+    constexpr auto kLook = std::chrono::milliseconds(20);
+    while (!catalogue.WaitForReadingThreads(kLook)) {
+      if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+    }
+    file->Commit();
+  }
 }
 
 void Run(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,

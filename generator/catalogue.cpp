@@ -180,9 +180,26 @@ struct ModelCatalogue::Threads {
   bool short_of = false;  // a read lacked a descriptor or memory: the threads end
   bool abandoned = false;
 
+  // Starts one more thread; false, with none started, where the system refuses it.
+  static bool Start(const std::shared_ptr<Threads>& shared);
   // The work of one thread until the reading ends.
   static void Serve(const std::shared_ptr<Threads>& shared);
 };
+
+// A draw's folder that no thread has taken after a wait gets a thread of its own, up to this
+// many threads in all: each folder that hangs holds one thread, and the draws go on.
+constexpr unsigned kMostReadingThreads = 12;
+
+bool ModelCatalogue::Threads::Start(const std::shared_ptr<Threads>& shared) {
+  {
+    const std::lock_guard lock(shared->mutex);
+    ++shared->running;
+  }
+  if (platform::StartHelperThread([shared] { Serve(shared); })) return true;
+  const std::lock_guard lock(shared->mutex);
+  --shared->running;
+  return false;
+}
 
 void ModelCatalogue::Threads::Serve(const std::shared_ptr<Threads>& shared) {
   Threads& t = *shared;
@@ -259,22 +276,19 @@ ModelCatalogue::~ModelCatalogue() { StopReadingOnThreads(); }
 
 void ModelCatalogue::ReadOnThreads(unsigned threads, bool ahead) {
   if (threads_ || threads == 0) return;
-  auto shared = std::make_shared<Threads>(paths_, selected_, reader_, ahead);
+  std::shared_ptr<Threads> shared;
+  try {
+    shared = std::make_shared<Threads>(paths_, selected_, reader_, ahead);
+  } catch (const std::bad_alloc&) {
+    // Only a saving: the draws read the folders themselves.
+    return;
+  }
   for (std::size_t i = 0; i < selected_.size(); ++i) {
     // What the drawing has read already is not read again.
     if (state_[i] != State::kUnread) shared->state[i] = Threads::Read::kOwn;
   }
-  for (unsigned started = 0; started < threads; ++started) {
-    {
-      const std::lock_guard lock(shared->mutex);
-      ++shared->running;
-    }
-    if (!platform::StartHelperThread([shared] { Threads::Serve(shared); })) {
-      // Fewer threads, or none: the draws read what they leave.
-      const std::lock_guard lock(shared->mutex);
-      --shared->running;
-      break;
-    }
+  // Fewer threads, or none: the draws read what they leave.
+  for (unsigned started = 0; started < threads && Threads::Start(shared); ++started) {
   }
   const std::lock_guard lock(shared->mutex);
   if (shared->running > 0) threads_ = std::move(shared);
@@ -290,10 +304,10 @@ void ModelCatalogue::StopReadingOnThreads() {
   threads_->done.notify_all();
 }
 
-void ModelCatalogue::WaitForReadingThreads() {
-  if (!threads_) return;
+bool ModelCatalogue::WaitForReadingThreads(std::chrono::milliseconds within) {
+  if (!threads_) return true;
   std::unique_lock lock(threads_->mutex);
-  threads_->done.wait(lock, [&] { return threads_->running == 0; });
+  return threads_->done.wait_for(lock, within, [&] { return threads_->running == 0; });
 }
 
 void ModelCatalogue::Abandon() {
@@ -307,13 +321,14 @@ void ModelCatalogue::Abandon() {
 
 void ModelCatalogue::Obtain(std::size_t index) {
   if (!threads_) {
-    if (on_wait_ && !on_wait_()) throw WaitAbandoned{};
+    if (on_wait_ && !on_wait_(false)) throw WaitAbandoned{};
     ReadHere(index);
     return;
   }
   using Read = Threads::Read;
   Threads& t = *threads_;
   std::unique_lock lock(t.mutex);
+  bool waited = false;
   for (;;) {
     if (t.abandoned) throw WaitAbandoned{};
     switch (t.state[index]) {
@@ -344,7 +359,7 @@ void ModelCatalogue::Obtain(std::size_t index) {
             (t.short_of && t.reading == 0)) {
           t.state[index] = Read::kOwn;
           lock.unlock();
-          if (on_wait_ && !on_wait_()) throw WaitAbandoned{};
+          if (on_wait_ && !on_wait_(false)) throw WaitAbandoned{};
           ReadHere(index);
           return;
         }
@@ -352,6 +367,21 @@ void ModelCatalogue::Obtain(std::size_t index) {
           t.requests.push_front(index);
           t.queued[index] = true;
           t.work.notify_one();
+        } else if (waited && t.queued[index] && t.reading == t.running) {
+          // Every thread has been in a read for a while (folders that hang, perhaps): one
+          // more takes this one, or, where the system gives none, the draw reads it.
+          const bool more = t.running < kMostReadingThreads && [&] {
+            lock.unlock();
+            const bool started = Threads::Start(threads_);
+            lock.lock();
+            return started;
+          }();
+          if (!more && t.state[index] == Read::kFree && t.reading == t.running) {
+            t.state[index] = Read::kOwn;
+            lock.unlock();
+            ReadHere(index);
+            return;
+          }
         }
         break;
       case Read::kClaimed:
@@ -359,10 +389,10 @@ void ModelCatalogue::Obtain(std::size_t index) {
     }
     if (on_wait_) {
       lock.unlock();
-      const bool go_on = on_wait_();
+      const bool go_on = on_wait_(waited);
       lock.lock();
       if (!go_on) throw WaitAbandoned{};
-      t.done.wait_for(lock, wait_period_);
+      waited = t.done.wait_for(lock, wait_period_) == std::cv_status::timeout;
     } else {
       t.done.wait(lock);
     }

@@ -137,18 +137,21 @@ class ModelCatalogue {
   /// Ends the reading on threads: no read begins from now on, and none under way is waited
   /// for (a folder that hangs never holds the caller); the draws read what is left.
   void StopReadingOnThreads();
-  /// Waits until every reading thread has ended, after StopReadingOnThreads: for a caller
-  /// whose reader must not outlive their calls. A run never waits for them.
-  void WaitForReadingThreads();
+  /// Waits until every reading thread has ended, after StopReadingOnThreads, for `within` at
+  /// most; whether they have. For a caller whose reader must not outlive their calls, or who
+  /// needs what they hold back; a run never waits for them otherwise.
+  bool WaitForReadingThreads(std::chrono::milliseconds within);
   /// From any thread: a draw that waits for a read, and every later one that would, ends
   /// with WaitAbandoned.
   void Abandon();
 
-  /// Calls `on_wait` on the drawing thread before a draw reads a folder or waits for a read,
-  /// and again every `period` of a wait; when it answers no, the draw ends with
-  /// WaitAbandoned. A run that draws ahead passes on the lines it has first; one whose
-  /// windows must stay responsive handles their events. An empty function calls nothing.
-  void CallWhileWaiting(std::function<bool()> on_wait, std::chrono::milliseconds period) {
+  /// Calls `on_wait` on the drawing thread with false before a draw reads a folder or waits
+  /// for a read, and with true after every `period` of a wait; when it answers no, the draw
+  /// ends with WaitAbandoned. A run that draws ahead passes on the lines it has first; one
+  /// whose windows must stay responsive handles their events while it waits. An empty
+  /// function calls nothing.
+  void CallWhileWaiting(std::function<bool(bool waited)> on_wait,
+                        std::chrono::milliseconds period) {
     on_wait_ = std::move(on_wait);
     wait_period_ = period;
   }
@@ -234,7 +237,7 @@ class ModelCatalogue {
   std::vector<DrawSummary> summaries_;
   std::size_t usable_ = 0;
   std::size_t hopeless_ = 0;
-  std::function<bool()> on_wait_;
+  std::function<bool(bool waited)> on_wait_;
   std::chrono::milliseconds wait_period_{0};
   std::shared_ptr<Threads> threads_;
 };

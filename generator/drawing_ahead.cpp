@@ -127,7 +127,7 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
   // A folder read may be slow, or hang: the lines before it are shown and written without
   // waiting for it, and a cancel or a stop meanwhile cuts the run after them.
   catalogue.CallWhileWaiting(
-      [&] {
+      [&](bool) {
         if (used > 0) {
           pass();
           take();
@@ -227,6 +227,8 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
     }
     go_signal.notify_all();
     drawer->Join();
+    // No folder is needed any more.
+    catalogue.StopReadingOnThreads();
   };
   struct Ender {
     const decltype(end_drawing)& end;

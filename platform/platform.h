@@ -33,6 +33,12 @@ bool StandardErrorIsTerminal();
 /// Makes standard output pass bytes unchanged (on Windows it would turn LF into CR LF), for
 /// a list file written there; does nothing on POSIX.
 void MakeStandardOutputBinary();
+/// Writes `bytes` to standard output, after what its C stream holds. On POSIX the system's
+/// writes are made here, one after the other, so that a stop asked for while one waits (a
+/// pipe nobody reads) ends the writing even where the signal cut a write short; on Windows
+/// through the C stream. The errno of a failure (EINTR where a stop ended it), 0 when every
+/// byte went.
+int WriteStandardOutput(std::string_view bytes) noexcept;
 /// Whether the write to standard output that has just failed with the errno `error` met a
 /// pipe whose reader is gone (on Windows the C library gives no errno of its own for that).
 bool OutputMetClosedPipe(int error);

@@ -169,7 +169,13 @@ int StopRequested() noexcept { return stop_reason.load(); }
 
 namespace {
 
-[[noreturn]] void ThrowErrno() { throw SystemError(errno); }
+// A call that a stop's signal interrupted ends the run as stopped.
+[[noreturn]] void ThrowErrno() {
+  if (errno == EINTR) {
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+  }
+  throw SystemError(errno);
+}
 
 bool StatPath(const std::string& path, struct stat& st) { return ::stat(path.c_str(), &st) == 0; }
 
@@ -278,6 +284,26 @@ bool OutputMetClosedPipe(int error) { return error == EPIPE; }
 bool FileExists(const std::string& path) {
   struct stat st {};
   return StatPath(path, st) && !S_ISDIR(st.st_mode);
+}
+
+int WriteStandardOutput(std::string_view bytes) noexcept {
+  errno = 0;
+  if (std::fflush(stdout) != 0) return errno != 0 ? errno : EIO;
+  const char* data = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    // A signal that comes while some bytes went makes the write return them, not fail: the
+    // stop is looked for before every write.
+    if (StopRequested() != 0) return EINTR;
+    const ssize_t n = ::write(STDOUT_FILENO, data, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
 }
 
 void ForgetCachedPages(const std::string& path) noexcept {

@@ -112,7 +112,12 @@ std::optional<std::string> GameSpelling(std::string_view text) {
 namespace {
 
 [[noreturn]] void ThrowLastError() {
-  throw IoError(RunTimeCode(static_cast<int>(::GetLastError())));
+  const DWORD error = ::GetLastError();
+  // A call that a stop cancelled (ThreadWaker, or the console's stop) ends the run as stopped.
+  if (error == ERROR_OPERATION_ABORTED) {
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+  }
+  throw IoError(RunTimeCode(static_cast<int>(error)));
 }
 
 class Handle {
@@ -155,6 +160,8 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 namespace {
 
 volatile LONG stop_reason = 0;
+// The thread that caught the stop signals, which runs the command line's run.
+HANDLE run_thread = nullptr;
 
 BOOL WINAPI OnConsoleControl(DWORD event) {
   switch (event) {
@@ -163,6 +170,15 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     case CTRL_CLOSE_EVENT:
       // The numbers of the POSIX signals of the same meaning, so callers see one set.
       RequestStop(event == CTRL_CLOSE_EVENT ? 1 : 2);
+      // The handler runs on a thread of its own; the run's thread may wait in a write to a
+      // pipe nobody reads, which only a cancellation ends. One that comes before the write
+      // has begun is lost, so it is sent a few times.
+      if (run_thread != nullptr) {
+        for (int i = 0; i < 20; ++i) {
+          ::CancelSynchronousIo(run_thread);
+          ::Sleep(50);
+        }
+      }
       return TRUE;
     default:
       return FALSE;
@@ -173,7 +189,13 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 // A console whose Ctrl+C is ignored (a process started with it turned off) calls no handler
 // for it, so an ignored Ctrl+C stays ignored here as well.
-void CatchStopSignals() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+void CatchStopSignals() {
+  if (run_thread == nullptr) {
+    ::DuplicateHandle(::GetCurrentProcess(), ::GetCurrentThread(), ::GetCurrentProcess(),
+                      &run_thread, THREAD_TERMINATE, FALSE, 0);
+  }
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
 
 void EndAsStopped(int) {
   std::fflush(nullptr);
@@ -230,6 +252,13 @@ bool StandardErrorIsTerminal() {
 void MakeStandardOutputBinary() {
   std::fflush(stdout);
   ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+int WriteStandardOutput(std::string_view bytes) noexcept {
+  errno = 0;
+  const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+  if (written == bytes.size()) return 0;
+  return errno != 0 ? errno : EIO;
 }
 
 bool OutputMetClosedPipe(int error) {

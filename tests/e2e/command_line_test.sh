@@ -108,6 +108,40 @@ stop_during_run TERM
 case_name='HUP'
 stop_during_run HUP
 
+# --- A stop while the list goes to a pipe whose reader reads nothing: the writing waits in a
+# write that would never end, and the stop ends the run all the same (a long run drawn ahead,
+# whose writing has a thread of its own, and a short one drawn in turn, whose one write waits).
+# in_blocked_write <pid>: a thread of the process waits in a write to standard output.
+in_blocked_write() { grep -qs '^1 0x1 ' /proc/"$1"/task/*/syscall; }
+for bots in 10000000 5000; do
+  case_name="TERM while the list goes to a FIFO nobody reads, $bots bots"
+  fifo=$work/fifo
+  rm -f "$fifo"
+  mkfifo "$fifo"
+  # Held open, and never read.
+  exec 7<>"$fifo"
+  env --default-signal=INT "${program[@]}" --create --count "$bots" --list - >"$fifo" \
+    2>"$work/err" </dev/null &
+  bg_pid=$!
+  for _ in $(seq 1 600); do
+    in_blocked_write "$bg_pid" && break
+    sleep 0.05
+  done
+  in_blocked_write "$bg_pid" || fail 'the run never waited in a write'
+  kill -TERM "$bg_pid"
+  for _ in $(seq 1 600); do
+    kill -0 "$bg_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  if kill -0 "$bg_pid" 2>/dev/null; then fail 'the run went on after SIGTERM'; fi
+  status=0
+  wait "$bg_pid" || status=$?
+  bg_pid=''
+  exec 7>&-
+  expect_status 143
+  expect_err 'yarrowin: stopped; the list file was left as it was'
+done
+
 # --- Under nohup a hang-up does not stop the run; TERM still does.
 case_name='nohup'
 nohup "${program[@]}" --create --count 2000000000 >"$work/out" 2>"$work/err" </dev/null &

@@ -16,6 +16,9 @@
 #   names_sparse_nul              the names file is a large sparse file whose text ends early
 #   names_too_large               the names file does not fit in the memory the program may take
 #   long_list_name                the list file name is 255 bytes long, the most a name can be
+#   hung_model_folder             a drawn model's folder hangs, as on a dead network mount
+#                                 (needs root, /dev/fuse and the test's file system, the fifth
+#                                 argument): Cancel still ends the run
 #
 # Every case first writes a good list file, then brings the fault and clicks Create List
 # (Alt+R), reads the box the program shows over the accessibility bus, closes it, checks that
@@ -25,11 +28,12 @@
 # (skipped) when a tool is missing or, for disk_full, when no file system can be mounted.
 set -euo pipefail
 
-usage='usage: fault_test.sh <case> <program> <window watch> <a11y dump>'
+usage='usage: fault_test.sh <case> <program> <window watch> <a11y dump> [hanging_fs]'
 fault=${1:?$usage}
 program=${2:?$usage}
 window_watch=${3:?$usage}
 a11y_dump=${4:?$usage}
+hanging_fs=${5:-}
 
 for tool in Xvfb xdotool dbus-run-session /usr/libexec/at-spi-bus-launcher perl; do
   if ! command -v "$tool" >/dev/null; then
@@ -66,6 +70,12 @@ on_exit() {
     done
   fi
   [ -z "$mounted" ] || umount "$mounted" || true
+  if [ -n "${fs_pid:-}" ]; then
+    # Whatever still waits in the file system is let go before it is taken down.
+    touch "$work/release"
+    umount "$players" 2>/dev/null || umount -l "$players" 2>/dev/null || true
+    wait "$fs_pid" 2>/dev/null || true
+  fi
 }
 
 # --- The fixture installation: male and cyborg, both pre-selected, one usable skin each.
@@ -485,6 +495,43 @@ case "$fault" in
     run_again "$tool_dir/$long_name.txt" 50
     earlier_list_unchanged
     only_entries "$tool_dir" botnames.dat bots2.txt yarrowin "$long_name.txt"
+    ;;
+
+  hung_model_folder)
+    if [ "$(id -u)" -ne 0 ] || [ ! -c /dev/fuse ] || [ -z "$hanging_fs" ]; then
+      echo "SKIP: a user-space file system needs root, /dev/fuse and the test's own"
+      exit 77
+    fi
+    make_installation
+    # The players folder through the test's file system, where male's folder hangs while
+    # there is no release file.
+    mv "$players" "$work/players"
+    mkdir "$players"
+    touch "$work/release"
+    "$hanging_fs" "$work/players" "$players" male "$work/release" -o allow_other \
+      >"$work/fs.log" 2>&1 &
+    fs_pid=$!
+    wait_for 15 "the user-space file system" test -d "$players/cyborg"
+    start_program
+    first_run
+    rm "$work/release"
+    create_list
+    wait_for 60 "the run to wait for male's folder" test -s "$work/release.waits"
+    wait_for 30 "the progress window" visible "^$progress_caption\$"
+    progress=$(find_visible "^$progress_caption\$")
+    xdotool windowfocus --sync "$progress"
+    xdotool key --clearmodifiers alt+c
+    wait_for 30 "the progress window to close on Cancel" not_visible "^$progress_caption\$"
+    wait_for 30 "the main window to be enabled again" main_enabled
+    # The list holds the lines shown before the one that waits: of cyborg, whose folder could
+    # be read, only.
+    lines=$(wc -l <"$list_file")
+    [ "$lines" -lt 50 ] || fail "the cancelled run wrote $lines lines"
+    if [ "$lines" -gt 0 ] && grep -qv 'cyborg/Gear' "$list_file"; then
+      fail "the list holds a line of the folder that hung"
+    fi
+    touch "$work/release"
+    run_again "$list_file" 50
     ;;
 
   *)

@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
+#include <exception>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -16,6 +21,7 @@
 #include <vector>
 
 #include "generator/catalogue.h"
+#include "generator/drawing_ahead.h"
 #include "generator/line_output.h"
 #include "platform/io_error.h"
 #include "platform/platform.h"
@@ -24,6 +30,7 @@
 #include "tests/support/recording_sink.h"
 #include "tests/support/scripted_random.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/time_limit.h"
 
 #ifndef _WIN32
 #include <sys/mount.h>
@@ -533,36 +540,37 @@ TEST_F(BotListRunTest, CancelOnOneCoreLeavesTheGeneratorWhereDrawingInTurnDoes) 
   }
 }
 
-// Drawing ahead does not hold the progress back while model directories are read: the line
-// whose draws read one is shown before the drawing goes on past it. Here the second model's
-// directory can only be read once the first line was shown; a drawing that kept its batch
-// would wait for that in vain (the reader gives up after a while, so the test cannot hang).
-// When that read then fails, the lines before it are shown and the failure comes out, as in a
-// run whose reads wait for nothing.
-TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNext) {
+// Drawing ahead does not hold the progress back while model directories are read: the lines
+// drawn before a model's folder is needed are shown before the drawing waits for it. Here the
+// folder of the model drawn second can only be read once a line was shown; a drawing that
+// kept its batch would wait for that in vain (the reader gives up after a while, so the test
+// cannot hang). When that read then fails, the lines before it are shown and the failure comes
+// out, as in a run whose reads wait for nothing.
+TEST_F(BotListRunTest, DrawingAheadShowsTheLinesBeforeAFolderItWaitsFor) {
   Model("cyborg", {"oni911.pcx"});
   settings_.selected_models = {"male", "cyborg"};
-  settings_.bot_count = 2000;
+  settings_.bot_count = kDrawAheadBots;
+  constexpr std::uint64_t kSeed = 5;
+  UniformRandom probe;
+  probe.Seed(kSeed);
+  const std::string second = probe.RandomIndex(2) == 0 ? "cyborg" : "male";
 
+  // Called from the run's reading threads, several at once.
   class WaitingReader final : public DirectoryReader {
    public:
-    WaitingReader(const std::atomic<bool>& shown, bool wait, bool second_fails)
-        : shown_(shown), wait_(wait), second_fails_(second_fails) {}
+    WaitingReader(const std::atomic<bool>& shown, std::string model, bool wait, bool fails)
+        : shown_(shown), model_("/" + std::move(model)), wait_(wait), fails_(fails) {}
     bool IsDirectory(const std::string& path) const override {
       return NativeDirectoryReader().IsDirectory(path);
     }
     std::vector<DirEntry> Entries(const std::string& path) const override {
-      const auto ends_in = [&path](std::string_view name) {
-        return path.size() > name.size() &&
-               path.compare(path.size() - name.size(), name.size(), name) == 0;
-      };
-      const bool model = ends_in("male") || ends_in("cyborg");
-      if (model && ++models_read_ == 2) {
+      if (path.size() > model_.size() &&
+          path.compare(path.size() - model_.size(), model_.size(), model_) == 0) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (wait_ && !shown_ && std::chrono::steady_clock::now() < give_up)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        waited_in_vain_ = !shown_;
-        if (second_fails_) return NativeDirectoryReader().Entries(path + "-gone");
+        if (!shown_) waited_in_vain_ = true;
+        if (fails_) return NativeDirectoryReader().Entries(path + "-gone");
       }
       return NativeDirectoryReader().Entries(path);
     }
@@ -570,10 +578,10 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
 
    private:
     const std::atomic<bool>& shown_;
+    std::string model_;
     bool wait_;
-    bool second_fails_;
-    mutable int models_read_ = 0;
-    mutable bool waited_in_vain_ = false;
+    bool fails_;
+    mutable std::atomic<bool> waited_in_vain_{false};
   };
 
   struct Outcome {
@@ -581,13 +589,13 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
     bool failed = false;
     bool waited_in_vain = false;
   };
-  const auto run = [&](bool wait, bool second_fails) {
+  const auto run = [&](bool wait, bool fails) {
     std::atomic<bool> shown{false};
     sink_ = RecordingSink();
     sink_.on_pump = [&shown](int) { shown = true; };
-    const WaitingReader reader(shown, wait, second_fails);
+    const WaitingReader reader(shown, second, wait, fails);
     UniformRandom random;
-    random.Seed(5);
+    random.Seed(kSeed);
     Outcome outcome;
     try {
       BotListRun(settings_, paths_, sink_, random, reader, names_);
@@ -599,16 +607,16 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLineThatReadAModelBeforeReadingTheNex
     outcome.waited_in_vain = wait && reader.waited_in_vain();
     return outcome;
   };
-  for (const bool second_fails : {false, true}) {
-    SCOPED_TRACE(second_fails ? "the second read fails" : "the second read succeeds");
-    const Outcome waiting = run(true, second_fails);
-    const Outcome direct = run(false, second_fails);
+  for (const bool fails : {false, true}) {
+    SCOPED_TRACE(fails ? "the second model's read fails" : "the second model's read succeeds");
+    const Outcome waiting = run(true, fails);
+    const Outcome direct = run(false, fails);
     EXPECT_FALSE(waiting.waited_in_vain);
-    EXPECT_EQ(waiting.failed, second_fails);
-    EXPECT_EQ(direct.failed, second_fails);
+    EXPECT_EQ(waiting.failed, fails);
+    EXPECT_EQ(direct.failed, fails);
     EXPECT_EQ(waiting.shown_lines, direct.shown_lines);
-    if (!second_fails) {
-      EXPECT_EQ(waiting.shown_lines, 2000u);
+    if (!fails) {
+      EXPECT_EQ(waiting.shown_lines, static_cast<std::size_t>(kDrawAheadBots));
     }
   }
 }
@@ -1118,6 +1126,322 @@ TEST_F(BotListRunTest, ReadOnlyFileSystemGivesFileAccessDenied) {
 }
 
 #endif  // _WIN32
+
+
+// ---------------------------------------------------------------------------------------------
+// Folders that hang, stops and cancels while a line or the writing waits, and helper threads
+// that the system refuses what they need.
+
+// A reader of the real folders in which those of one model hang until released, as on a dead
+// network mount. It is called from the run's threads, several at once; when it goes, it lets
+// its hanging reads go and waits until none is under way, so that no thread a run left in a
+// read outlives it.
+class HangingReader final : public DirectoryReader {
+ public:
+  explicit HangingReader(const std::string& model) : model_("/" + model) {}
+  ~HangingReader() override {
+    Release();
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::minutes(1), [&] { return active_ == 0; });
+  }
+  bool IsDirectory(const std::string& path) const override {
+    return NativeDirectoryReader().IsDirectory(path);
+  }
+  std::vector<DirEntry> Entries(const std::string& path) const override {
+    {
+      std::unique_lock lock(mutex_);
+      ++active_;
+      if (path.size() > model_.size() &&
+          path.compare(path.size() - model_.size(), model_.size(), model_) == 0) {
+        ++hung_;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return released_; });
+      }
+    }
+    struct Leave {
+      const HangingReader& reader;
+      ~Leave() {
+        const std::lock_guard lock(reader.mutex_);
+        --reader.active_;
+        reader.changed_.notify_all();
+      }
+    } leave{*this};
+    return NativeDirectoryReader().Entries(path);
+  }
+  // Waits until a read hangs, a minute at most; whether one does.
+  bool WaitUntilHung() const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::minutes(1), [&] { return hung_ > 0; });
+  }
+  // Whether a read hangs now.
+  bool Hanging() const {
+    const std::lock_guard lock(mutex_);
+    return hung_ > 0 && !released_ && active_ > 0;
+  }
+  void Release() {
+    const std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::string model_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  mutable int active_ = 0;
+  mutable int hung_ = 0;
+  bool released_ = false;
+};
+
+// Runs `run` and waits a minute at most for it to end; what it threw. A run that does not end
+// fails the test, and `release` then lets it end.
+std::exception_ptr RunWithin(const std::function<void()>& run,
+                             const std::function<void()>& release) {
+  return testing::RunWithin(std::chrono::minutes(1), run, [&] {
+    ADD_FAILURE() << "the run did not end while a folder read or a write hung";
+    release();
+  });
+}
+
+// A generator that never draws one entry of a selection of `size`: the model there is never
+// drawn, whatever the seed.
+class AvoidingRandom final : public RandomSource {
+ public:
+  AvoidingRandom(std::uint64_t seed, std::int32_t size, std::int32_t avoided)
+      : size_(size), avoided_(avoided) {
+    inner_.Seed(seed);
+  }
+  std::int32_t RandomIndex(std::int32_t n) override {
+    const std::int32_t value = inner_.RandomIndex(n);
+    return n == size_ && value == avoided_ ? (value + 1) % n : value;
+  }
+  std::unique_ptr<RandomSource> Copy() const override {
+    return std::make_unique<AvoidingRandom>(*this);
+  }
+  void CopyFrom(const RandomSource& other) override {
+    *this = dynamic_cast<const AvoidingRandom&>(other);
+  }
+
+ private:
+  UniformRandom inner_;
+  std::int32_t size_;
+  std::int32_t avoided_;
+};
+
+// The lines of a list file that name `model`.
+std::size_t LinesOf(const std::string& list, const std::string& model) {
+  std::size_t lines = 0;
+  for (std::size_t at = list.find("\" \"" + model + "/"); at != std::string::npos;
+       at = list.find("\" \"" + model + "/", at + 1))
+    ++lines;
+  return lines;
+}
+
+// A folder that hangs is never waited for unless its model is drawn: a run that reads the
+// folders ahead ends, with its list in place, while that read still hangs.
+TEST_F(BotListRunTest, AFolderThatHangsHoldsNoRunThatDoesNotDrawItsModel) {
+  Strings models;
+  for (int m = 0; m < 300; ++m) {
+    models.push_back("model" + std::to_string(m));
+    Model(models.back(), {"a.pcx"});
+  }
+  models.push_back("slow");
+  Model("slow", {"b.pcx"});
+  settings_.selected_models = models;
+  settings_.bot_count = kDrawAheadBots;
+  Program("bots2.txt", kOldList);
+  HangingReader reader("slow");
+  AvoidingRandom random(3, static_cast<std::int32_t>(models.size()),
+                        static_cast<std::int32_t>(models.size() - 1));
+  const std::exception_ptr failure = RunWithin(
+      [&] { BotListRun(settings_, paths_, sink_, random, reader, names_); },
+      [&] { reader.Release(); });
+  EXPECT_FALSE(failure);
+  EXPECT_TRUE(reader.Hanging()) << "the slow folder was never read ahead, or not waited for";
+  const std::string list = ListFile();
+  EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), kDrawAheadBots);
+  EXPECT_EQ(LinesOf(list, "slow"), 0u);
+}
+
+// A stop, or a Cancel in the windows, while a drawn model's folder hangs ends the run at once:
+// a stop keeps the earlier list; a Cancel keeps the lines shown before the line that waits.
+TEST_F(BotListRunTest, AStopOrCancelWhileADrawnFolderHangsEndsTheRun) {
+  Model("slow", {"b.pcx"});
+  settings_.selected_models = {"male", "slow"};
+  struct Case {
+    const char* label;
+    std::int32_t count;
+    bool windows;  // the sink handles events while a line waits
+    bool cancel;   // a Cancel, else a stop
+  };
+  const Case cases[] = {
+      {"a stop, drawing ahead, on a console", kDrawAheadBots, false, false},
+      {"a stop, drawing ahead, in the windows", kDrawAheadBots, true, false},
+      {"a stop, drawing in turn, in the windows", 50, true, false},
+      {"a cancel, drawing ahead", kDrawAheadBots, true, true},
+      {"a cancel, drawing in turn", 50, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    settings_.bot_count = c.count;
+    Program("bots2.txt", kOldList);
+    sink_ = RecordingSink();
+    sink_.handles_events = c.windows;
+    HangingReader reader("slow");
+    if (c.cancel) sink_.while_waiting = [&reader] { return !reader.Hanging(); };
+    std::thread stopper([&] {
+      if (!c.cancel && reader.WaitUntilHung()) platform::RequestStop(15);
+    });
+    UniformRandom random;
+    random.Seed(11);
+    const std::exception_ptr failure = RunWithin(
+        [&] { BotListRun(settings_, paths_, sink_, random, reader, names_); },
+        [&] { reader.Release(); });
+    stopper.join();
+    platform::RequestStop(0);
+    EXPECT_EQ(sink_.calls.back(), "EndProgress");
+    const std::string list = ListFile();
+    if (c.cancel) {
+      EXPECT_FALSE(failure);
+      EXPECT_EQ(sink_.Count("RestoreMainWindow"), 1u);
+      // Every line shown is in the list, and they are all of the model that could be read.
+      EXPECT_EQ(static_cast<std::size_t>(std::count(list.begin(), list.end(), '\n')),
+                sink_.Count("StepProgress"));
+      EXPECT_EQ(LinesOf(list, "male"), sink_.Count("StepProgress"));
+    } else {
+      bool stopped = false;
+      try {
+        if (failure) std::rethrow_exception(failure);
+      } catch (const RunStopped& stop) {
+        stopped = stop.reason() == 15;
+      } catch (...) {
+      }
+      EXPECT_TRUE(stopped) << "the run did not end as stopped";
+      EXPECT_EQ(list, kOldList);
+    }
+  }
+}
+
+// Helper threads are only a saving: where the system refuses them what they need (here a
+// descriptor or memory whenever two folders are read at once, as when the process may open
+// only a few files), the run still writes the list of drawing in turn.
+TEST_F(BotListRunTest, ReadingThreadsRefusedADescriptorOrMemoryChangeNothing) {
+  Program("botnames.dat", "Alpha\r\nBravo\r\nCharlie\r\n");
+  const NameList names = LoadNames(ProgramPath("botnames.dat"));
+  Strings models;
+  for (int m = 0; m < 300; ++m) {
+    models.push_back("model" + std::to_string(m));
+    Model(models.back(), m % 9 == 0 ? Strings{"icon_i.pcx"} : Strings{"a.pcx", "b_i.pcx", "c.pcx"});
+  }
+  settings_.selected_models = models;
+  settings_.bot_count = kDrawAheadBots;
+
+  class CrowdedReader final : public DirectoryReader {
+   public:
+    explicit CrowdedReader(bool memory) : memory_(memory) {}
+    bool IsDirectory(const std::string& path) const override {
+      return NativeDirectoryReader().IsDirectory(path);
+    }
+    std::vector<DirEntry> Entries(const std::string& path) const override {
+      struct Inside {
+        std::atomic<int>& count;
+        const int before;
+        explicit Inside(std::atomic<int>& c) : count(c), before(c.fetch_add(1)) {}
+        ~Inside() { count.fetch_sub(1); }
+      } inside{reading_};
+      // Long enough for the reads of several threads to meet.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (inside.before > 0 || reading_.load() > 1) {
+        refused_.fetch_add(1);
+        if (memory_) throw std::bad_alloc();
+        throw IoError(kTooManyOpenFiles);
+      }
+      return NativeDirectoryReader().Entries(path);
+    }
+    int refused() const { return refused_.load(); }
+
+   private:
+    bool memory_;
+    mutable std::atomic<int> reading_{0};
+    mutable std::atomic<int> refused_{0};
+  };
+
+  UniformRandom in_turn;
+  in_turn.Seed(23);
+  const DrawnInTurn expected =
+      DrawLinesInTurn(settings_, paths_, names, in_turn, settings_.bot_count);
+  ASSERT_TRUE(expected.failure.empty());
+  for (const bool memory : {false, true}) {
+    SCOPED_TRACE(memory ? "memory refused" : "a descriptor refused");
+    sink_ = RecordingSink();
+    const CrowdedReader reader(memory);
+    UniformRandom random;
+    random.Seed(23);
+    std::string failure;
+    try {
+      BotListRun(settings_, paths_, sink_, random, reader, names_);
+    } catch (const std::exception& error) {
+      failure = error.what();
+    }
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(ListFile() == expected.lines) << "the list differs from drawing in turn";
+    RecordProperty(memory ? "refused for memory" : "refused for descriptors", reader.refused());
+  }
+}
+
+#ifndef _WIN32
+// A stop while the list goes to a pipe nobody reads ends the run: the writing is woken out of
+// its write. (Through the program with a FIFO: tests/e2e/command_line_test.sh.)
+TEST_F(BotListRunTest, AStopWhileTheWritingWaitsOnAFullPipeEndsTheRun) {
+  settings_.bot_count = kDrawAheadBots * 10;
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  std::atomic<bool> writing{false};
+  // As the command line writes to standard output: a write that a stop interrupted ends it.
+  const ListWrite write = [&](std::string_view bytes) {
+    writing = true;
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(pipe_ends[1], bytes.data(), bytes.size());
+      if (n < 0) {
+        if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+        if (errno == EINTR) continue;
+        throw IoError(kIoDeviceError);
+      }
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+  };
+  std::atomic<bool> gone{false};
+  std::thread stopper([&] {
+    while (!writing && !gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    platform::RequestStop(15);
+  });
+  UniformRandom random;
+  random.Seed(2);
+  const std::exception_ptr failure = RunWithin(
+      [&] {
+        BotListRun(settings_, paths_, sink_, random, NativeDirectoryReader(), names_, write);
+      },
+      [&] {
+        // Lets the write go on, into nothing.
+        ::close(pipe_ends[0]);
+        pipe_ends[0] = -1;
+      });
+  gone = true;
+  stopper.join();
+  platform::RequestStop(0);
+  bool stopped = false;
+  try {
+    if (failure) std::rethrow_exception(failure);
+  } catch (const RunStopped& stop) {
+    stopped = stop.reason() == 15;
+  } catch (...) {
+  }
+  EXPECT_TRUE(stopped) << "the run did not end as stopped";
+  EXPECT_EQ(sink_.calls.back(), "EndProgress");
+  if (pipe_ends[0] >= 0) ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
+}
+#endif
 
 }  // namespace
 }  // namespace yarrowin

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "platform/io_error.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/scripted_random.h"
+#include "tests/support/time_limit.h"
 
 namespace yarrowin {
 namespace {
@@ -412,7 +414,7 @@ TEST(ModelCatalogueTest, ReadingAheadGivesTheDrawsOfReadingAtTheDraw) {
     again.Seed(3);
     EXPECT_EQ(DrawBots(ahead, again, 5000), expected);
     ahead.StopReadingOnThreads();
-    ahead.WaitForReadingThreads();
+    ahead.WaitForReadingThreads(std::chrono::minutes(1));
     for (const std::string& model : models) {
       const std::string dir = "/q/baseq2/players/" + model;
       const bool read_twice = (c.fails_once && model == c.fails_once) || model == "ghost";
@@ -441,7 +443,7 @@ TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
   ModelCatalogue catalogue(paths, reader, models);
   int told = 0;
   catalogue.CallWhileWaiting(
-      [&] {
+      [&](bool) {
         ++told;
         drawing_waits = true;
         return true;
@@ -461,7 +463,7 @@ TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
   EXPECT_FALSE(waited_in_vain);
   EXPECT_EQ(told, 1);
   catalogue.StopReadingOnThreads();
-  catalogue.WaitForReadingThreads();
+  catalogue.WaitForReadingThreads(std::chrono::minutes(1));
   EXPECT_EQ(reader.Reads("/q/baseq2/players/m1"), 1);
 }
 
@@ -507,6 +509,46 @@ TEST(ModelCatalogueTest, DrawsAsChooseSkinDoesOverItsSkinList) {
     ASSERT_EQ(drawn.skin, *skin) << "bot " << bot;
   }
   EXPECT_EQ(random.RandomIndex(1000000), reference.RandomIndex(1000000));
+}
+
+// The drawing waits for folders that reading threads have under way; a wake-up lost in such a
+// wait would hold a run for ever (as it did where the standard library's atomic waits had no
+// system call beneath them: mingw-w64). Many runs' worth of such waits, each under a time
+// limit, with every core kept busy beside them so that the threads are preempted anywhere.
+TEST(ModelCatalogueTest, WaitsForReadsUnderWayNeverLoseAWakeUp) {
+  const InstallPaths paths = DeriveInstallPaths("/q/tool/yarrowin", kPosixStyle);
+  SharedReader reader;
+  const Strings models = ManyModels(reader, 64);
+  // Reads that take a little while, so that the drawing often comes to one under way.
+  reader.on_read = [](const std::string&) { std::this_thread::yield(); };
+  const testing::CpuStress stress;
+#ifdef _WIN32
+  // Where the fault was: under wine on a loaded machine about one run in 150 lost a wake-up.
+  constexpr int kRepetitions = 400;
+#else
+  constexpr int kRepetitions = 100;
+#endif
+  for (int repetition = 0; repetition < kRepetitions; ++repetition) {
+    ModelCatalogue catalogue(paths, reader, models);
+    catalogue.ReadOnThreads(3, true);
+    UniformRandom random;
+    random.Seed(static_cast<std::uint64_t>(repetition));
+    const std::exception_ptr failure = testing::RunWithin(
+        std::chrono::seconds(30),
+        [&] {
+          for (int bot = 0; bot < 200; ++bot) catalogue.ChooseSkinIndex(random);
+        },
+        [repetition] {
+          // A wait that lost its wake-up never ends: the test can only end itself.
+          std::fprintf(stderr, "repetition %d: a draw still waits for a read after 30 s\n",
+                       repetition);
+          std::fflush(stderr);
+          std::_Exit(1);
+        });
+    EXPECT_FALSE(failure) << "repetition " << repetition;
+    catalogue.StopReadingOnThreads();
+    ASSERT_TRUE(catalogue.WaitForReadingThreads(std::chrono::minutes(1)));
+  }
 }
 
 }  // namespace

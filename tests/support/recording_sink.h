@@ -21,6 +21,14 @@ class RecordingSink final : public ProgressSink {
   /// Runs inside the PumpMessages after each line, with the line's number (from 1).
   std::function<void(int)> on_pump;
 
+  /// Whether the run must handle events while a line waits, as windows must.
+  bool handles_events = false;
+  /// What PumpWhileWaiting answers (whether the display is still open); open when empty.
+  std::function<bool()> while_waiting;
+  /// How often PumpWhileWaiting was called: not among `calls`, as a wait's length is the
+  /// machine's.
+  int waits = 0;
+
   /// Every call in order: "ShowNotice", "BeginProgress 5", "StepProgress 0 of 5",
   /// "ProgressOpen yes", "RestoreMainWindow", "PumpMessages", "EndProgress".
   std::vector<std::string> calls;
@@ -49,6 +57,11 @@ class RecordingSink final : public ProgressSink {
     if (on_pump) on_pump(pumps_);
   }
   void EndProgress() override { calls.push_back("EndProgress"); }
+  bool HandlesEventsWhileWaiting() const override { return handles_events; }
+  bool PumpWhileWaiting() override {
+    ++waits;
+    return !while_waiting || while_waiting();
+  }
 
   /// How many calls start with `prefix`.
   std::size_t Count(const std::string& prefix) const {

@@ -1,6 +1,8 @@
 #include "ui/cli/checked_output.h"
 
 #include <cerrno>
+#include <cstdio>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -25,6 +27,15 @@ CheckedOutput::int_type CheckedOutput::overflow(int_type c) {
 
 std::streamsize CheckedOutput::xsputn(const char* text, std::streamsize size) {
   if (error_ != 0) return 0;
+  // The list's blocks go straight to the system; short texts through the C stream's buffer.
+  constexpr std::streamsize kDirect = 4096;
+  if (size >= kDirect && file_ == stdout) {
+    const int error = platform::WriteStandardOutput(
+        std::string_view(text, static_cast<std::size_t>(size)));
+    if (error == 0) return size;
+    error_ = platform::OutputMetClosedPipe(error) ? EPIPE : error;
+    return 0;
+  }
   errno = 0;
   const std::size_t written = std::fwrite(text, 1, static_cast<std::size_t>(size), file_);
   if (written < static_cast<std::size_t>(size)) error_ = LastError();

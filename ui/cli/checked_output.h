@@ -5,10 +5,11 @@
 
 namespace yarrowin::cli {
 
-/// A stream buffer that writes to standard output's C stream and keeps the system's error
-/// number of the first write or flush that failed (EPIPE for a pipe whose reader is gone);
-/// every write after that fails too, so a stream over it ends up failed and the failure can
-/// be reported with its reason.
+/// A stream buffer that writes to standard output's C stream (large pieces through
+/// platform::WriteStandardOutput, so that a stop ends a write that waits) and keeps the
+/// system's error number of the first write or flush that failed (EPIPE for a pipe whose
+/// reader is gone, EINTR for a stop); every write after that fails too, so a stream over it
+/// ends up failed and the failure can be reported with its reason.
 class CheckedOutput final : public std::streambuf {
  public:
   /// Writes to `file` (standard output), which stays open.

@@ -200,13 +200,19 @@ int CreateCommand(const CliOptions& options, const InstallPaths& paths,
   platform::CatchStopSignals();
   if (options.list_to_output) {
     platform::MakeStandardOutputBinary();
+    // A write that a stop cut short (the run wakes its writing out of a pipe nobody reads)
+    // ends the run as stopped, not as failed.
+    const auto throw_failure = [] {
+      if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+      throw OutputFailed();
+    };
     BotListRun(settings, paths, sink, random, environment.reader, names,
-               [&environment](std::string_view bytes) {
+               [&environment, &throw_failure](std::string_view bytes) {
                  environment.out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                 if (environment.out.fail()) throw OutputFailed();
+                 if (environment.out.fail()) throw_failure();
                });
     environment.out.flush();
-    if (environment.out.fail()) throw OutputFailed();
+    if (environment.out.fail()) throw_failure();
   } else {
     BotListRun(settings, paths, sink, random, environment.reader, names);
   }
