@@ -180,6 +180,12 @@ std::string Repeat(const std::string& text, int times) {
   return out;
 }
 
+// Whether `path` is the folder of `model`: its last part, after either separator.
+bool IsFolderOf(const std::string& path, std::string_view model) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1) == model;
+}
+
 // A game installation in a temporary directory with the program in Game/Yarrowin, a model
 // "male" with one skin, a names file holding "Alpha", and a run that writes bots of those.
 class BotListRunTest : public ::testing::Test {
@@ -559,13 +565,12 @@ TEST_F(BotListRunTest, DrawingAheadShowsTheLinesBeforeAFolderItWaitsFor) {
   class WaitingReader final : public DirectoryReader {
    public:
     WaitingReader(const std::atomic<bool>& shown, std::string model, bool wait, bool fails)
-        : shown_(shown), model_("/" + std::move(model)), wait_(wait), fails_(fails) {}
+        : shown_(shown), model_(std::move(model)), wait_(wait), fails_(fails) {}
     bool IsDirectory(const std::string& path) const override {
       return NativeDirectoryReader().IsDirectory(path);
     }
     std::vector<DirEntry> Entries(const std::string& path) const override {
-      if (path.size() > model_.size() &&
-          path.compare(path.size() - model_.size(), model_.size(), model_) == 0) {
+      if (IsFolderOf(path, model_)) {
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         while (wait_ && !shown_ && std::chrono::steady_clock::now() < give_up)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1138,7 +1143,7 @@ TEST_F(BotListRunTest, ReadOnlyFileSystemGivesFileAccessDenied) {
 // read outlives it.
 class HangingReader final : public DirectoryReader {
  public:
-  explicit HangingReader(const std::string& model) : model_("/" + model) {}
+  explicit HangingReader(std::string model) : model_(std::move(model)) {}
   ~HangingReader() override {
     Release();
     std::unique_lock lock(mutex_);
@@ -1151,8 +1156,7 @@ class HangingReader final : public DirectoryReader {
     {
       std::unique_lock lock(mutex_);
       ++active_;
-      if (path.size() > model_.size() &&
-          path.compare(path.size() - model_.size(), model_.size(), model_) == 0) {
+      if (IsFolderOf(path, model_)) {
         ++hung_;
         changed_.notify_all();
         changed_.wait(lock, [&] { return released_; });
@@ -1317,7 +1321,7 @@ TEST_F(BotListRunTest, AStopOrCancelWhileADrawnFolderHangsEndsTheRun) {
       } catch (...) {
       }
       EXPECT_TRUE(stopped) << "the run did not end as stopped";
-      EXPECT_EQ(list, kOldList);
+      EXPECT_TRUE(list == kOldList) << "the stopped run changed the list file";
     }
   }
 }
