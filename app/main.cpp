@@ -2,6 +2,8 @@
 // without, the windows, from the Qt module that is loaded only then.
 
 #include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -36,6 +38,19 @@ int ModuleUnavailable(const char* what, const char* reason) {
   return 1;
 }
 
+// The module beside the program itself, links resolved (where the dynamic linker's $ORIGIN
+// points), so that an installation that is moved or linked to keeps its windows. The program
+// has no run path: the dynamic linker would search one first for every library of the system
+// at each start, the command line's included.
+std::string ModuleBesideProgram() {
+  std::string path(PATH_MAX, '\0');
+  const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) >= path.size()) return YARROWIN_QT_MODULE;
+  path.resize(static_cast<std::size_t>(length));
+  path.resize(path.rfind('/') + 1);
+  return path + YARROWIN_QT_MODULE;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -56,11 +71,15 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  // A bare file name: the dynamic linker looks beside the program (the program's run path),
-  // so an installation that is moved or linked to keeps its windows. Every symbol is bound
-  // now, so that a module that does not fit fails here with the linker's reason rather
-  // than later inside the windows.
-  void* module = ::dlopen(YARROWIN_QT_MODULE, RTLD_NOW | RTLD_LOCAL);
+  // Every symbol is bound now, so that a module that does not fit fails here with the
+  // linker's reason rather than later inside the windows.
+  const std::string beside = ModuleBesideProgram();
+  void* module = ::dlopen(beside.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr && ::access(beside.c_str(), F_OK) != 0) {
+    // A program of the build tree, copied into any folder, finds the module of its build
+    // folder by the bare name, through the build tree's run path.
+    module = ::dlopen(YARROWIN_QT_MODULE, RTLD_NOW | RTLD_LOCAL);
+  }
   if (module == nullptr) {
     return ModuleUnavailable("cannot load the Qt module", ::dlerror());
   }

@@ -1,5 +1,6 @@
 #include "generator/bot_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -81,7 +82,11 @@ LinePieces::LinePieces(const RunSettings& settings, const ModelCatalogue& catalo
       names_(names),
       source_(settings.source),
       head_(arena_.Add(LineHead(settings.dll))),
-      first_middle_(settings.selected_models.size(), kNotDrawn) {
+      first_middle_(settings.selected_models.size(), kNotDrawn),
+      // A model that comes up this often on average comes up with most of its skins, and its
+      // skin list is then in the caches; in a short run each middle is made when it is needed.
+      all_middles_at_once_(static_cast<std::size_t>(std::max(settings.bot_count, 0)) >=
+                           kLinesForAllMiddles * settings.selected_models.size()) {
   tails_.reserve(settings.profiles.size());
   for (const std::string& profile : settings.profiles) tails_.push_back(arena_.Add(LineTail(profile)));
 }
@@ -124,6 +129,7 @@ std::size_t LinePieces::AddModel(std::size_t model) {
   const std::size_t first = middles_.size();
   const SkinChoices& choices = catalogue_.Choices(model);
   middles_.resize(first + choices.skin_names.size());
+  if (!all_middles_at_once_) return first;
   const std::optional<std::string> model_text = platform::GameSpelling(catalogue_.Model(model));
   if (!model_text) return first;
   std::string middle;

@@ -26,9 +26,10 @@ void AppendBotLine(std::string& out, std::string_view dll, std::string_view name
 /// and CR LF is the head up to the name's opening quote, the name, a middle for each model and
 /// skin from the name's closing quote to the profile's opening quote, and a tail for each
 /// profile with the line end. Every piece but the names is made once a run and copied as it
-/// is into each line. A model's middles are made when its first line is resolved, on the
-/// output's formatting thread, which alone uses the pieces once the output runs; the drawing
-/// reads a model's skins before any of its lines are queued, and leaves them as they are.
+/// is into each line. A model's middles are made when its first line is resolved (in a long
+/// run all of them then), on the output's formatting thread, which alone uses the pieces once
+/// the output runs; the drawing reads a model's skins before any of its lines are queued, and
+/// leaves them as they are.
 class LinePieces {
  public:
   /// The pieces of a run over `settings`, drawing from `catalogue` and `names`, which stay as
@@ -45,6 +46,7 @@ class LinePieces {
 
  private:
   static constexpr std::size_t kNotDrawn = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kLinesForAllMiddles = 16;
   std::string_view Middle(std::size_t model, std::size_t skin);
   std::size_t AddModel(std::size_t model);
 
@@ -56,6 +58,7 @@ class LinePieces {
   std::vector<std::string_view> tails_;
   std::vector<std::size_t> first_middle_;
   std::vector<std::string_view> middles_;
+  bool all_middles_at_once_;
 };
 
 }  // namespace yarrowin

@@ -47,6 +47,8 @@ void SortUniqueNoCase(std::vector<std::string>& names) {
 int CompareNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < n; ++i) {
+    // Names mostly share their start in the same case: equal bytes need no folding.
+    if (a[i] == b[i]) continue;
     const unsigned char ca = FoldCase(a[i]);
     const unsigned char cb = FoldCase(b[i]);
     if (ca != cb) return ca < cb ? -1 : 1;
@@ -69,7 +71,7 @@ std::vector<std::string> ListModels(const InstallPaths& paths, const DirectoryRe
     if (!entry.is_directory || entry.hidden || entry.system) continue;
     if (entry.name == "." || entry.name == "..") continue;
     // A line naming a model the game cannot spell would give it a model it cannot load.
-    if (!platform::GameSpelling(entry.name)) {
+    if (!platform::GameCanSpell(entry.name)) {
       if (left_out != nullptr) left_out->push_back(std::move(entry.name));
       continue;
     }
@@ -100,7 +102,7 @@ std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view m
   for (DirEntry& entry : entries) {
     if (entry.is_directory || entry.hidden || entry.system) continue;
     if (!EndsWithNoCase(entry.name, ".pcx")) continue;
-    if (!platform::GameSpelling(entry.name)) continue;
+    if (!platform::GameCanSpell(entry.name)) continue;
     skins.push_back(std::move(entry.name));
   }
   std::sort(skins.begin(), skins.end(), SortsBefore);

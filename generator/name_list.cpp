@@ -3,6 +3,9 @@
 #include "platform/platform.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <new>
 #include <ostream>
 
@@ -18,22 +21,57 @@ void ThrowIfStopped() {
   if (const int reason = platform::StopRequested()) throw RunStopped(reason);
 }
 
+// The place of the first CR or LF in [at, end), or end. Eight bytes at a time: a names file is
+// mostly names, and a run reads it whole before its first line, so this is much of what a
+// short run takes after the system's share.
+const char* FindBreak(const char* at, const char* end) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+  static_assert(std::endian::native == std::endian::little,
+                "the scan takes the lowest byte of a word for the first in memory");
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t lf = word ^ (kOnes * '\n');
+    const std::uint64_t cr = word ^ (kOnes * '\r');
+    // The high bit of each byte that is zero in `lf` or `cr`; the lowest one marked is exact
+    // (a borrow can mark a byte above it, never below).
+    const std::uint64_t breaks = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
+    if (breaks != 0) return at + std::countr_zero(breaks) / 8;
+    at += 8;
+  }
+  while (at < end && *at != '\r' && *at != '\n') ++at;
+  return at;
+}
+
+// Calls `found(end, next)` for each line break of `text`, in order: the name before it ends at
+// `end`, the next one begins at `next` (two bytes on for CR LF, one break). A stop asked for
+// is looked at every few megabytes.
+template <typename Found>
+void ForEachBreak(std::string_view text, Found&& found) {
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  const char* look_at_stop = begin;
+  for (;;) {
+    if (at >= look_at_stop) {
+      ThrowIfStopped();
+      look_at_stop = at + std::min<std::size_t>(static_cast<std::size_t>(end - at), kStopCheckBytes);
+    }
+    at = FindBreak(at, end);
+    if (at == end) return;
+    const char* const name_end = at;
+    if (*at == '\r' && at + 1 < end && at[1] == '\n') ++at;
+    ++at;
+    found(static_cast<std::size_t>(name_end - begin), static_cast<std::size_t>(at - begin));
+  }
+}
+
 // The number of names in a text without NUL, by the same rules as the split.
 std::size_t CountNames(std::string_view text) {
   std::size_t names = 0;
-  std::size_t i = 0;
+  ForEachBreak(text, [&names](std::size_t, std::size_t) { ++names; });
   const std::size_t n = text.size();
-  while (i < n) {
-    ThrowIfStopped();
-    const std::size_t piece_end = std::min(n, i + kStopCheckBytes);
-    while (i < piece_end) {
-      const char c = text[i];
-      ++i;
-      if (c != '\r' && c != '\n') continue;
-      ++names;
-      if (c == '\r' && i < n && text[i] == '\n') ++i;
-    }
-  }
   // Text after the last break is one more name.
   if (n > 0 && text[n - 1] != '\r' && text[n - 1] != '\n') ++names;
   return names;
@@ -61,22 +99,10 @@ NameList NameList::FromText(TextBuffer text) {
   Span* next = list.spans_.get();
   const std::size_t n = bytes.size();
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < n) {
-    ThrowIfStopped();
-    const std::size_t piece_end = std::min(n, i + kStopCheckBytes);
-    while (i < piece_end) {
-      const char c = bytes[i];
-      if (c != '\r' && c != '\n') {
-        ++i;
-        continue;
-      }
-      *next++ = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(i)};
-      // CR LF is one break; LF CR is two.
-      if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n') ++i;
-      start = ++i;
-    }
-  }
+  ForEachBreak(bytes, [&](std::size_t end, std::size_t after) {
+    *next++ = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end)};
+    start = after;
+  });
   if (static_cast<std::size_t>(next - list.spans_.get()) < count) {
     *next = {static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(n)};
   }

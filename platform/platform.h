@@ -24,6 +24,9 @@ std::string ExecutablePath(const char* argv0);
 /// the ANSI calls, so `text` (UTF-8) in the system's ANSI code page, byte for byte, and none
 /// when that code page has no spelling for one of its characters; elsewhere `text` as it is.
 std::optional<std::string> GameSpelling(std::string_view text);
+/// Whether GameSpelling(text) has a spelling, without making it (where `text` always has one,
+/// at no cost).
+bool GameCanSpell(std::string_view text);
 
 /// The system's ANSI code page (GetACP) on Windows; 0 elsewhere.
 unsigned AnsiCodePage();

@@ -32,6 +32,8 @@ namespace yarrowin::platform {
 // The game reads the list file's bytes as the file system's names are: as they are.
 std::optional<std::string> GameSpelling(std::string_view text) { return std::string(text); }
 
+bool GameCanSpell(std::string_view) { return true; }
+
 unsigned AnsiCodePage() { return 0; }
 
 namespace {

@@ -109,6 +109,8 @@ std::optional<std::string> GameSpelling(std::string_view text) {
   return bytes;
 }
 
+bool GameCanSpell(std::string_view text) { return GameSpelling(text).has_value(); }
+
 namespace {
 
 [[noreturn]] void ThrowLastError() {

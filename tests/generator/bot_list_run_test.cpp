@@ -94,6 +94,42 @@ TEST(NamesFileTest, SplitsBytesIntoNames) {
   }
 }
 
+// The names of a text without NUL by the format's rules, one byte after the other.
+Strings SplitByTheRules(std::string_view text) {
+  Strings names;
+  std::string name;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '\r' && c != '\n') {
+      name += c;
+      continue;
+    }
+    names.push_back(name);
+    name.clear();
+    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+  }
+  if (!text.empty() && text.back() != '\r' && text.back() != '\n') names.push_back(name);
+  return names;
+}
+
+// The breaks are looked for several bytes at a time: names of every length up to a few such
+// steps, each kind of break at every place within a step, bytes next to CR and LF in value
+// among them, split as the rules split them one byte after the other.
+TEST(NamesFileTest, FindsEveryBreakWhereverItFalls) {
+  const std::string breaks[] = {"\r\n", "\n", "\r", "\n\r", "\r\r"};
+  std::string bytes;
+  for (int length = 0; length <= 25; ++length) {
+    for (const std::string& end : breaks) {
+      for (int i = 0; i < length; ++i) bytes += static_cast<char>(i % 3 == 0 ? '\x0c' : 'a' + i);
+      bytes += end;
+    }
+  }
+  for (const std::string tail : {"", "last", "\x0b\x0e"}) {
+    const std::string text = bytes + tail;
+    EXPECT_EQ(ParseNames(text), SplitByTheRules(text)) << "ending with '" << tail << "'";
+  }
+}
+
 TEST(NamesFileTest, LoadsTheSameNamesFromAFile) {
   TempDir dir;
   for (const NamesCase& c : kNamesCases) {
