@@ -204,6 +204,7 @@ run_shared_cases() {
 --create=1|--create takes no value
 --create --c 5|option '--c' is ambiguous (--create, --count)
 --create -x|unknown option '-x'
+--create -xV|unknown option '-x'
 --create --count|--count needs a value
 CASES
   yarrowin --create --models male,robot
