@@ -62,6 +62,20 @@ run_shared_cases() {
   expect_status 0
   [ ! -s "$list_file" ] || fail 'a count of 0 must leave an empty list file'
 
+  case_name='case beyond A to Z'
+  # A model named in another case of letters beyond A to Z is found; the list spells it as
+  # its folder does (on Windows in the ANSI code page, 1252 under wine here).
+  mkdir "$players/été"
+  printf 'PCX' >"$players/été/peau.pcx"
+  yarrowin --create --count 100 --models 'ÉTÉ,MALE' --list accents
+  expect_status 0
+  expect_err ''
+  expected='male été '
+  [ "$sep" = / ] || expected=$'male \xe9t\xe9 '
+  [ "$(LC_ALL=C models_of "$tool_dir/accents.txt")" = "$expected" ] ||
+    fail "models: $(LC_ALL=C models_of "$tool_dir/accents.txt" | od -c | head -n 2)"
+  rm -rf "$players/été" "$tool_dir/accents.txt"
+
   case_name='list models'
   yarrowin --list-models
   expect_status 0
