@@ -407,6 +407,44 @@ grep -q -- "$display" "$work/err" || fail 'the unreachable-display message does 
 grep -q -- '--create' "$work/err" || fail 'the unreachable-display message does not name --create'
 expect_out ''
 
+# A WAYLAND_DISPLAY that names no compositor that answers, with no X server to fall back on,
+# is told the same way; so is a compositor that answers where Qt has no Wayland plugin.
+case_name='unreachable Wayland display'
+runtime_dir=$work/runtime
+mkdir -m 700 "$runtime_dir"
+for x_display in '-u DISPLAY' "DISPLAY=$display"; do
+  status=0
+  # shellcheck disable=SC2086
+  env -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS $x_display WAYLAND_DISPLAY=yarrowin-nowhere \
+    XDG_RUNTIME_DIR="$runtime_dir" timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  expect_status 1
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the unreachable-Wayland message is not one line'
+  grep -q -- 'the Wayland display yarrowin-nowhere does not answer' "$work/err" ||
+    fail 'the unreachable-Wayland message does not name it'
+  grep -q -- '--create' "$work/err" || fail 'the unreachable-Wayland message does not name --create'
+  expect_out ''
+done
+if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland* >/dev/null 2>&1; then
+  case_name='Wayland display without the Qt plugin'
+  # A socket that takes connections, as a compositor's does.
+  perl -MIO::Socket::UNIX -e '
+    my $s = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 5) or die $!;
+    open(my $r, ">", $ARGV[1]) or die; close $r; sleep 60' \
+    "$runtime_dir/wayland-7" "$work/listening" &
+  bg_pid=$!
+  for _ in $(seq 1 100); do [ -e "$work/listening" ] && break; sleep 0.05; done
+  status=0
+  env -u QT_QPA_PLATFORM -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY=wayland-7 \
+    XDG_RUNTIME_DIR="$runtime_dir" timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  kill "$bg_pid" 2>/dev/null || true
+  wait "$bg_pid" 2>/dev/null || true
+  bg_pid=''
+  expect_status 1
+  expect_err "yarrowin: no display to show the windows on: Qt has no Wayland platform plugin here for the Wayland display wayland-7 (the package qt6-wayland brings it), and DISPLAY is not set; yarrowin --create writes a bot list without them"
+fi
+
 # --- On a terminal: a progress line, redrawn at most ten times a second, then removed.
 # The line shows only once a run has lasted half a second, which a run of a fixed size may
 # not on a fast machine: this run would take minutes, and is stopped once its line is there.
