@@ -145,9 +145,9 @@ int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environme
       status = kStatusRefused;
       continue;
     }
-    // A tab, as a model folder may have a space in its name; the name spelt as the list file
-    // spells it, which is what the game goes by.
-    lines += platform::GameSpelling(model).value_or(model);
+    // A tab, as a model folder may have a space in its name. The name in UTF-8, as every other
+    // text the program writes to its streams (only a list is in the game's code page).
+    lines += model;
     lines += '\t';
     lines += std::to_string(usable);
     lines += '\n';
