@@ -70,9 +70,15 @@ TextBuffer ReadText(const std::string& path);
 
 /// UTF-16 code units (two bytes each, little or big endian; an odd last byte is dropped) as
 /// the system's narrow text: UTF-8 on Linux, the ANSI code page on Windows. A character with
-/// no spelling there becomes the code page's default character (on Linux an unpaired
-/// surrogate becomes U+FFFD). Throws std::bad_alloc.
+/// no spelling there becomes the code page's default character, one for each character, also
+/// for one of two units (on Linux an unpaired surrogate becomes U+FFFD). Throws
+/// std::bad_alloc.
 std::string Utf16ToNarrow(std::string_view units, bool big_endian);
+/// UTF-8 `text` as the system's narrow text, in place: as it is on Linux; on Windows in the
+/// ANSI code page, a character with no spelling there (and a byte that starts no UTF-8
+/// character) becoming the code page's default character, one for each. Throws
+/// std::bad_alloc.
+void Utf8ToNarrow(TextBuffer& text);
 
 /// How a ReplacementFile makes its new file.
 enum class NewFile {

@@ -292,6 +292,9 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
+// The narrow text is UTF-8 already.
+void Utf8ToNarrow(TextBuffer&) {}
+
 std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
   const auto unit_at = [&](std::size_t i) {
     const auto high = static_cast<unsigned char>(units[big_endian ? i : i + 1]);

@@ -137,6 +137,18 @@ run_shared_cases() {
   [ "$(cut -d'"' -f4 "$tool_dir/unicode.txt" | LC_ALL=C sort -u)" = "$(LC_ALL=C sort <<<"$expected")" ] ||
     fail "the names are not those of the UTF-16 file: $(cut -d'"' -f4 "$tool_dir/unicode.txt" | sort -u | od -c)"
 
+  case_name='UTF-8 names file'
+  # "Zoë" and "😀x" saved with a UTF-8 mark: as they are on Linux, in the ANSI code page on
+  # Windows, where the emoji, one character, is one question mark.
+  printf '\xef\xbb\xbfZo\xc3\xab\r\n\xf0\x9f\x98\x80x\r\n' >"$tool_dir/utf8.dat"
+  yarrowin --create --count 40 --seed 3 --names utf8.dat --list utf8
+  expect_status 0
+  expected=$'Zo\xc3\xab\n\xf0\x9f\x98\x80x'
+  [ "$sep" = / ] || expected=$'?x\nZo\xeb'
+  [ "$(cut -d'"' -f4 "$tool_dir/utf8.txt" | LC_ALL=C sort -u)" = "$(LC_ALL=C sort <<<"$expected")" ] ||
+    fail "the names are not those of the UTF-8 file: $(cut -d'"' -f4 "$tool_dir/utf8.txt" | sort -u | od -c)"
+  rm -f "$tool_dir/utf8.dat" "$tool_dir/utf8.txt"
+
   case_name='the files beside the list stay'
   # Names a person may give a file beside the list, and names close to the program's own new
   # files: a run must leave every one of them. The one file of the program's own kind of
