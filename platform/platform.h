@@ -177,4 +177,13 @@ class ReplacementFile {
 #endif
 };
 
+#ifdef _WIN32
+/// What ReplacementFile::Commit does where the system cannot rename an open file: closes
+/// `writer`, the writer's handle of the new file at `path`, and moves the file over `target`,
+/// tried again for about a second while another program holds the target. All the while the
+/// file is held by a handle that lets it be moved but keeps a run elsewhere from taking it
+/// for a leftover. Throws IoError.
+void MoveNewFileOver(void* writer, const std::wstring& path, const std::wstring& target);
+#endif
+
 }  // namespace yarrowin::platform

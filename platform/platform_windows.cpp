@@ -645,14 +645,28 @@ void ReplacementFile::Commit() {
     throw IoError(RunTimeCode(static_cast<int>(rename_error)));
   }
   handle_ = nullptr;
-  if (!::CloseHandle(handle)) ThrowLastError();
+  MoveNewFileOver(handle, wide_temp_path_, wide_target);
+  temp_path_.clear();
+}
+
+void MoveNewFileOver(void* writer, const std::wstring& path, const std::wstring& target) {
+  // The file is never without a handle of its own: another run sweeping for leftovers could
+  // take an unheld one for a killed writer's and remove it. This handle reads, which the
+  // sweep's open (sharing nothing) cannot get past, and shares deletion, which the move
+  // needs; it is taken before the writer's goes.
+  Handle keeper(::CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const DWORD keep_error = ::GetLastError();
+  const BOOL closed = ::CloseHandle(static_cast<HANDLE>(writer));
+  if (!keeper.valid()) throw IoError(RunTimeCode(static_cast<int>(keep_error)));
+  if (!closed) ThrowLastError();
   if (!RetryWhileHeld(true, [&] {
-        return ::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
+        return ::MoveFileExW(path.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
     ThrowLastError();
   }
-  temp_path_.clear();
 }
 
 void ReplacementFile::Discard() noexcept {
