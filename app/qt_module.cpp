@@ -13,6 +13,7 @@
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -106,9 +107,14 @@ std::string WaylandProblem() {
 std::string DisplayProblem() {
   std::vector<std::string> platforms;
   if (IsSet("QT_QPA_PLATFORM")) {
-    const QStringList asked = qEnvironmentVariable("QT_QPA_PLATFORM").split(QLatin1Char(';'));
-    for (const QString& entry : asked)
-      platforms.push_back(entry.section(QLatin1Char(':'), 0, 0).toStdString());
+    // "name:arguments;name:arguments", tried in turn.
+    const std::string asked = Value("QT_QPA_PLATFORM");
+    for (std::size_t start = 0; start <= asked.size();) {
+      const std::size_t end = std::min(asked.find(';', start), asked.size());
+      const std::string entry = asked.substr(start, end - start);
+      platforms.push_back(entry.substr(0, entry.find(':')));
+      start = end + 1;
+    }
   } else {
     // Qt's own order: Wayland first where a Wayland session is under way, then X.
     if (IsSet("WAYLAND_DISPLAY") || Value("XDG_SESSION_TYPE") == "wayland") {

@@ -76,6 +76,11 @@ TForm6::TForm6(QWidget* parent)
   Place(*Label2, "Label2");
   Label2->setFont(WindowFont());
   FitLabelWidth(*Label2);
+  // The counter keeps the table's gap after the label's real width.
+  Label2->move(
+      layout::FollowingLeft(layout::kProgressWindow, LayoutOf("Label2"),
+                            Label1->x() + Label1->width(), [](int value) { return value; }),
+      Label2->y());
 
   SpeedButton1 = new QPushButton(Text("SpeedButton1"), GroupBox1);
   Place(*SpeedButton1, "SpeedButton1");
