@@ -222,6 +222,10 @@ inline constexpr std::array<std::string_view, 11> kMainTabOrder = {
 /// The first control id of the main window's controls: a control's id is this plus its index
 /// in kMainWindow, so a front-end and the tools that drive it agree without a table of ids.
 inline constexpr int kMainWindowFirstId = 1000;
+/// The progress window's one control that Tab visits, and that has the keyboard while the
+/// window is shown: Cancel, so that Space or Enter presses it.
+inline constexpr std::array<std::string_view, 1> kProgressTabOrder = {"SpeedButton1"};
+
 /// The first control id of the progress window's controls (plus the index in kProgressWindow).
 inline constexpr int kProgressWindowFirstId = 2000;
 

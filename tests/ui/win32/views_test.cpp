@@ -772,6 +772,27 @@ TEST_F(Win32ViewsTest, ProgressWindowHidesOnCloseAndStaysShownWhenMinimised) {
   EXPECT_FALSE(QuitRequested().has_value());
 }
 
+TEST_F(Win32ViewsTest, EscapeAndEnterOrSpaceOnTheFocusedCancelCancel) {
+  const struct {
+    const char* how;
+    WPARAM key;
+    bool released;  // the key goes up again: a push button is pressed on the key's release
+  } cases[] = {
+      {"Escape", VK_ESCAPE, false}, {"Enter", VK_RETURN, false}, {"Space", VK_SPACE, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    form6->ShowProgress();
+    Pump();
+    // Cancel has the keyboard once the window shows.
+    EXPECT_EQ(::GetFocus(), form6->SpeedButton1);
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, c.key, 0);
+    if (c.released) ::PostMessageW(::GetFocus(), WM_KEYUP, c.key, 0xC0000001);
+    Pump();
+    EXPECT_FALSE(form6->IsShown());
+    EXPECT_FALSE(QuitRequested().has_value());
+  }
+}
+
 TEST_F(Win32ViewsTest, ProgressBarAndCounterShowThePosition) {
   form6->ShowProgress();
   form6->SetRange(0);
