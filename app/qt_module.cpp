@@ -54,6 +54,7 @@ int RunWindows(int argc, char* argv[]) {
   yarrowin::ui::TForm6 Form6;
   yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr),
                              Form6);
+  Form6.BelongTo(Form5);
 
   // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run
   // sees it after its line, and the window rules end the program the same way.
