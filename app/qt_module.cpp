@@ -47,6 +47,11 @@ int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  // The application id, the name of the desktop entry the Debian package installs
+  // (yarrowin.desktop), through which a Wayland dock finds the program's icon; without it Qt
+  // takes the program's file name, which a player may have changed.
+  QGuiApplication::setDesktopFileName(QStringLiteral("yarrowin"));
+  yarrowin::ui::UseWindowStyle();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/yarrowin.ico")));
   // Every box and prompt takes the windows' own font too.
   QApplication::setFont(yarrowin::ui::WindowFont());
