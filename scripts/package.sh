@@ -95,7 +95,7 @@ desktop_files() {
   install -D -m 644 dist/yarrowin.desktop "$1/usr/share/applications/yarrowin.desktop"
   local scene width height apps
   while read -r scene width height; do
-    case " 16 24 32 48 64 256 " in *" $width "*) ;; *) continue ;; esac
+    case $width in 16 | 24 | 32 | 48 | 64 | 256) ;; *) continue ;; esac
     [ "$width" = "$height" ] || continue
     apps="$1/usr/share/icons/hicolor/${width}x${width}/apps"
     mkdir -p "$apps"

@@ -4,9 +4,9 @@
 #
 #   window_manager_test.sh <program>
 #
-# During a long run the progress window is transient for the main window (WM_TRANSIENT_FOR),
-# centred on the screen, asks to stay on top, has the keyboard, and stays above the main window
-# when that is clicked. The user minimises it and closes it from the task bar (the window
+# The main window's class is the one the desktop entry names. During a long run the progress
+# window is transient for the main window (WM_TRANSIENT_FOR), centred on the screen, asks to
+# stay on top, has the keyboard, and stays above the main window when that is clicked. The user minimises it and closes it from the task bar (the window
 # manager's close), which ends the run; at the next run it shows again in its normal state,
 # raised and with the keyboard, and Alt+C there cancels. Alt+C in the main window then ends
 # the program. Exits 77 (skipped) when a tool is missing.
@@ -68,7 +68,14 @@ main=$(find_visible '^Yarrowin v0\.2\.1')
 
 # prop <window> <property>: the property as xprop prints it, on one line.
 prop() { xprop -id "$1" "$2" 2>/dev/null | tr -s '\n\t ' ' '; }
+
+# A dock of X11 matches the window to the desktop entry by its window class.
+entry="$(dirname "$0")/../../dist/yarrowin.desktop"
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
+[[ $(prop "$main" WM_CLASS) == *", \"$wm_class\" "* ]] ||
+  fail "the main window's class is not the desktop entry's $wm_class: $(prop "$main" WM_CLASS)"
 iconic() { prop "$1" WM_STATE | grep -q 'window state: Iconic'; }
+normal() { prop "$1" WM_STATE | grep -q 'window state: Normal'; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # The window manager's stacking order, bottom first: whether $1 lies above $2.
 above() {
@@ -99,8 +106,7 @@ check_progress_window() {
   transient=$(prop "$progress" WM_TRANSIENT_FOR)
   [[ $transient == *"window id # $main_hex"* ]] ||
     fail "the progress window ($1) is not transient for the main window $main_hex: $transient"
-  wait_for 10 "the progress window ($1) to be managed in the normal state" \
-    eval 'prop "$progress" WM_STATE | grep -q "window state: Normal"'
+  wait_for 10 "the progress window ($1) to be managed in the normal state" normal "$progress"
   states=$(prop "$progress" _NET_WM_STATE)
   [[ $states == *_NET_WM_STATE_ABOVE* ]] || fail "the progress window ($1) does not stay on top: $states"
   [[ $states != *_NET_WM_STATE_HIDDEN* ]] || fail "the progress window ($1) is minimised: $states"
