@@ -24,9 +24,9 @@ class TForm6 : public QWidget, public ProgressView {
   /// The window with its controls, hidden.
   explicit TForm6(QWidget* parent = nullptr);
 
-  /// Makes the window belong to the main window `main`: shown, it is
-  /// a dialog transient for `main` (WM_TRANSIENT_FOR on X11, the toplevel's parent on
-  /// Wayland), so that every window manager and compositor keeps it above `main`.
+  /// Makes the window belong to the main window `main`: shown, it is a dialog transient for
+  /// `main` (WM_TRANSIENT_FOR on X11, the toplevel's parent on Wayland), so that every window
+  /// manager and compositor keeps it above `main`.
   void BelongTo(QWidget& main);
 
   QFrame* Panel1;
