@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/io_error.h"
 #include "platform/platform.h"
 #include "platform/stop_request.h"
-#include "platform/io_error.h"
 #include "ui/cli/command_line.h"
 #include "ui/logic/error_report.h"
 

@@ -78,7 +78,7 @@ std::string WaylandProblem() {
   // A compositor that started this program may have handed it a connection.
   if (IsSet("WAYLAND_SOCKET")) return {};
   const std::string display = IsSet("WAYLAND_DISPLAY") ? Value("WAYLAND_DISPLAY") : "wayland-0";
-  const std::string problem = "the Wayland display " + display + " does not answer";
+  std::string problem = "the Wayland display " + display + " does not answer";
   std::string path = display;
   if (display.front() != '/') {
     if (!IsSet("XDG_RUNTIME_DIR")) return problem + " (XDG_RUNTIME_DIR is not set)";
