@@ -40,9 +40,9 @@ extern const std::string kNoModelsNotice;
 /// Writes the bot list file for `settings`: refuses with notices when names or models are
 /// missing, else writes one line per bot with progress and cancellation through `sink`.
 /// The list file is replaced only when the run ends (finished or cancelled); a failure
-/// leaves it as it was, ends the progress display and throws (IoError for the file system,
-/// NoUsableSkinError, std::invalid_argument for a negative count, NamesTooLarge when the
-/// names file does not fit in memory, RunStopped when a stop was asked for at any time before
+/// leaves it as it was (but see ProgressSink::ListWrittenInPart), ends the progress display
+/// and throws (IoError for the file system, NoUsableSkinError, std::invalid_argument for a
+/// negative count, NamesTooLarge when the names file does not fit in memory, RunStopped when a stop was asked for at any time before
 /// the list file took the earlier one's place). A Cancel while the next line waits for a
 /// folder read that does not end (windows only: ProgressSink::HandlesEventsWhileWaiting)
 /// ends the run with the lines shown. `reader` must outlive the folder reads under way at the

@@ -24,6 +24,10 @@ class ProgressSink {
   virtual void PumpMessages() = 0;
   /// Once at the end, also when the run fails: close progress, enable and raise the main window.
   virtual void EndProgress() = 0;
+  /// Just before EndProgress, only when the run fails or is stopped after it began writing its
+  /// list file in place (a folder that takes no new file): the list file has lost its earlier
+  /// lines and holds those written so far. Does nothing unless the sink reports it.
+  virtual void ListWrittenInPart() {}
 
   /// Whether the display's events must be handled even while the run waits for its next line
   /// (a folder read that is slow, or hangs on a dead mount), as windows must for their Cancel;

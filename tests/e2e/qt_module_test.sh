@@ -45,11 +45,11 @@ printf 'PCX' >"$game/baseq2/players/male/grunt.pcx"
 printf 'Alpha\r\n' >"$tool/botnames.dat"
 [ -x "$tool/yarrowin" ] || fail "no program in $tool"
 [ -f "$tool/$module_name" ] || fail "no $module_name beside the program"
-# A sanitized program has the older-style tag (RPATH) instead of RUNPATH; either way the run
-# path is the program's own folder alone.
-runpath=$(readelf -d "$tool/yarrowin" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
-# shellcheck disable=SC2016
-[ "$runpath" = '$ORIGIN' ] || fail "the installed program's run path is '$runpath', not \$ORIGIN"
+# The installed program has no run path (the dynamic linker would search it for every library
+# at each start): it loads the module from its own folder by its full path.
+if readelf -d "$tool/yarrowin" | grep -E '\((RUNPATH|RPATH)\)'; then
+  fail "the installed program has a run path"
+fi
 
 # Moved elsewhere and started through a link from a third folder, the installed program
 # loads the module beside its real self: a window system platform that does not exist makes

@@ -3,10 +3,12 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "ui/logic/accessible_name.h"
 #include "ui/logic/layout.h"
@@ -38,7 +40,8 @@ const int kLabel2MinWidth = LayoutOf("Label2").width;
 }  // namespace
 
 TForm6::TForm6(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog: X11 window managers read the main window it belongs to only from dialogs.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("Form6"));
@@ -76,19 +79,43 @@ TForm6::TForm6(QWidget* parent)
   Place(*Label2, "Label2");
   Label2->setFont(WindowFont());
   FitLabelWidth(*Label2);
+  // The counter keeps the table's gap after the label's real width.
+  Label2->move(
+      layout::FollowingLeft(layout::kProgressWindow, LayoutOf("Label2"),
+                            Label1->x() + Label1->width(), [](int value) { return value; }),
+      Label2->y());
 
   SpeedButton1 = new QPushButton(Text("SpeedButton1"), GroupBox1);
   Place(*SpeedButton1, "SpeedButton1");
   SpeedButton1->setFont(WindowFont());
-  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  // Cancel has the keyboard while the window is shown: Space or Enter presses it.
+  SpeedButton1->setFocusPolicy(Qt::TabFocus);
   SpeedButton1->setAutoDefault(false);
   connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
 }
 
+void TForm6::BelongTo(QWidget& main) { main_ = &main; }
+
 void TForm6::ShowProgress() {
+  // Minimised when an earlier run ended, the window would show minimised again, and the user
+  // would see neither the progress nor Cancel. Qt keeps a hidden window's minimised state, and
+  // on X11 it maps the hidden window to take that state back, which shows it before it is
+  // shown and without the states it asks for then (to stay on top); a new native window
+  // starts in the normal state instead.
+  if (windowState() & Qt::WindowMinimized) {
+    destroy();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  }
+  // The main window is shown by now, so it has its native window. The window system reads the
+  // transient parent each time the window is shown.
+  if (main_ != nullptr && main_->windowHandle() != nullptr) {
+    winId();
+    windowHandle()->setTransientParent(main_->windowHandle());
+  }
   show();
   raise();
   activateWindow();
+  SpeedButton1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm6::SetRange(std::int32_t count) {
@@ -110,6 +137,22 @@ bool TForm6::IsShown() const { return isVisible(); }
 void TForm6::CloseProgress() { close(); }
 
 void TForm6::SpeedButton1Click() { close(); }
+
+void TForm6::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == 0;
+  // Escape cancels, as in every progress dialog; Enter presses the Cancel that has the
+  // keyboard, as Space does (a push button that is no default takes Enter from nobody).
+  if (plain && event->key() == Qt::Key_Escape) {
+    SpeedButton1Click();
+    return;
+  }
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      SpeedButton1->hasFocus()) {
+    SpeedButton1->animateClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TForm6::closeEvent(QCloseEvent* event) {
   // Closing only hides the window. A close that goes through would also destroy its native
