@@ -88,7 +88,8 @@ LinePieces::LinePieces(const RunSettings& settings, const ModelCatalogue& catalo
       all_middles_at_once_(static_cast<std::size_t>(std::max(settings.bot_count, 0)) >=
                            kLinesForAllMiddles * settings.selected_models.size()) {
   tails_.reserve(settings.profiles.size());
-  for (const std::string& profile : settings.profiles) tails_.push_back(arena_.Add(LineTail(profile)));
+  for (const std::string& profile : settings.profiles)
+    tails_.push_back(arena_.Add(LineTail(profile)));
 }
 
 void LinePieces::Resolve(const LineOutput::Drawn* drawn, std::size_t count,

@@ -42,15 +42,14 @@ extern const std::string kNoModelsNotice;
 /// The list file is replaced only when the run ends (finished or cancelled); a failure
 /// leaves it as it was (but see ProgressSink::ListWrittenInPart), ends the progress display
 /// and throws (IoError for the file system, NoUsableSkinError, std::invalid_argument for a
-/// negative count, NamesTooLarge when the names file does not fit in memory, RunStopped when a stop was asked for at any time before
-/// the list file took the earlier one's place). A Cancel while the next line waits for a
-/// folder read that does not end (windows only: ProgressSink::HandlesEventsWhileWaiting)
-/// ends the run with the lines shown. `reader` must outlive the folder reads under way at the
-/// run's end, which the run leaves to end on their own (the program's reader lives as long as
-/// the process).
-/// `names` receives the names loaded by this run; the earlier ones are let go first.
-/// A failed file-system step's IoError names the file it concerns: the names file, the
-/// model, or else the list file, as the settings name them.
+/// negative count, NamesTooLarge when the names file does not fit in memory, RunStopped when a stop
+/// was asked for at any time before the list file took the earlier one's place). A Cancel while the
+/// next line waits for a folder read that does not end (windows only:
+/// ProgressSink::HandlesEventsWhileWaiting) ends the run with the lines shown. `reader` must
+/// outlive the folder reads under way at the run's end, which the run leaves to end on their own
+/// (the program's reader lives as long as the process). `names` receives the names loaded by this
+/// run; the earlier ones are let go first. A failed file-system step's IoError names the file it
+/// concerns: the names file, the model, or else the list file, as the settings name them.
 void BotListRun(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
                 RandomSource& random, const DirectoryReader& reader, NameList& names);
 

@@ -42,11 +42,12 @@ constexpr std::size_t kLastBatchLines = 1024;
 // their events.
 constexpr auto kPatience = std::chrono::milliseconds(10);
 
-// How many threads read the folders ahead: some, but never all the cores, which the drawing,
-// the formatting and the writing of the lines need.
+// How many threads read the folders ahead: half the cores, two to five, never all of them,
+// which the drawing, the formatting and the writing of the lines need; the drawing itself
+// reads none.
 unsigned ReadAheadThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
-  return std::clamp(cores / 2, 2U, 5U) - 1;
+  return std::clamp(cores / 2, 2U, 5U);
 }
 
 // The generator as the drawing loop uses it: any source where it is, but the program's own as
@@ -136,7 +137,9 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
       },
       kPatience);
   try {
-    while (drawn < count) {
+    // `pass` counts the lines drawn.
+    for (;;) {
+      if (drawn >= count) break;
       line_start.Keep(random);
       take();
       while (used < lines) {

@@ -22,12 +22,13 @@ inline constexpr std::int32_t kDrawAheadBots = 20000;
 /// shows them one by one and passes them on to be copied into blocks and written on the
 /// output's threads, while the model folders are read on others. None of that shows: the lines
 /// written, the calls of `sink` and `random` afterwards are those of drawing, showing and
-/// writing each line in turn, on a cancel and a failure too (the run's tests hold the two ways
-/// to the same file and calls). The caller's thread looks for a stop every few milliseconds
-/// and, where the sink handles events while it waits, lets it handle them: a folder read that
-/// hangs holds neither a stop nor a Cancel, which then ends the run with the lines shown so far.
-/// Returns false, with nothing drawn, shown or written, when the system gives the run none of
-/// its threads or not their memory; otherwise throws what drawing in turn would throw.
+/// writing each line in turn, on a cancel and a failure too (the run's test
+/// DrawingAheadGivesTheRunOfDrawingInTurn holds the two ways to the same file and calls). The
+/// caller's thread looks for a stop every few milliseconds and, where the sink handles events while
+/// it waits, lets it handle them: a folder read that hangs holds neither a stop nor a Cancel, which
+/// then ends the run with the lines shown so far. Returns false, with nothing drawn, shown or
+/// written, when the system gives the run none of its threads or not their memory; otherwise throws
+/// what drawing in turn would throw.
 bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& random,
                ModelCatalogue& catalogue, LinePieces& pieces, const NameList& names,
                const LineOutput::BlockWrite& write);

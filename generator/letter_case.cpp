@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace yarrowin {
 
@@ -151,8 +153,32 @@ char32_t FoldLetterCase(char32_t c) {
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
-  std::size_t i = 0;
-  std::size_t j = 0;
+  // Names mostly share their start (skin100.pcx, skin100_i.pcx, skin101.pcx): the bytes that
+  // are the same in both need no folding, and are passed over eight at a time.
+  const std::size_t both = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  for (; same + 8 <= both; same += 8) {
+    std::uint64_t x;
+    std::uint64_t y;
+    std::memcpy(&x, a.data() + same, sizeof x);
+    std::memcpy(&y, b.data() + same, sizeof y);
+    if (x != y) {
+      // The lowest byte of a little-endian word is the first in memory.
+      static_assert(std::endian::native == std::endian::little, "words are read little-endian");
+      same += static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+      break;
+    }
+  }
+  while (same < both && a[same] == b[same]) ++same;
+  // Back to the start of the character the first difference lies in: every byte that is no
+  // continuation byte starts one, however the bytes before it read.
+  if (same < both) {
+    while (same > 0 && (IsContinuation(static_cast<unsigned char>(a[same])) ||
+                        IsContinuation(static_cast<unsigned char>(b[same]))))
+      --same;
+  }
+  std::size_t i = same;
+  std::size_t j = same;
   while (i < a.size() && j < b.size()) {
     // Names mostly share their start, spelt alike in ASCII: equal bytes there need no folding.
     if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {

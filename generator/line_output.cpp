@@ -100,7 +100,8 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
       threads_(threads) {
   if (threads_ == Threads::kNone) {
     // Without threads a run is short: its memory grows with what it writes.
-    own_batch_ = std::make_unique<Batch>(Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0});
+    own_batch_ =
+        std::make_unique<Batch>(Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0});
     own_block_ = std::make_unique<Block>();
     return;
   }

@@ -56,7 +56,8 @@ void ForEachBreak(std::string_view text, Found&& found) {
   for (;;) {
     if (at >= look_at_stop) {
       ThrowIfStopped();
-      look_at_stop = at + std::min<std::size_t>(static_cast<std::size_t>(end - at), kStopCheckBytes);
+      look_at_stop =
+          at + std::min<std::size_t>(static_cast<std::size_t>(end - at), kStopCheckBytes);
     }
     at = FindBreak(at, end);
     if (at == end) return;

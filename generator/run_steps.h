@@ -19,7 +19,8 @@ LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles, std::
   const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
   const auto profile =
       static_cast<std::uint32_t>(random.RandomIndex(static_cast<std::int32_t>(profiles)));
-  const auto name = static_cast<std::uint32_t>(random.RandomIndex(static_cast<std::int32_t>(names)));
+  const auto name =
+      static_cast<std::uint32_t>(random.RandomIndex(static_cast<std::int32_t>(names)));
   return {static_cast<std::uint32_t>(drawn.model), static_cast<std::uint32_t>(drawn.skin), profile,
           name};
 }

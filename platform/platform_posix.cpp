@@ -159,8 +159,6 @@ ThreadWaker::ThreadWaker() : thread_(::pthread_self()) {
   });
 }
 
-ThreadWaker::~ThreadWaker() = default;
-
 void ThreadWaker::Wake() const noexcept { ::pthread_kill(thread_, kWakeSignal); }
 
 bool IsShortage(const IoError& error) {

@@ -29,13 +29,15 @@ bool StartHelperThread(std::function<void()> work) noexcept {
   *owned = std::move(work);
   pthread_attr_t attributes;
   if (::pthread_attr_init(&attributes) != 0) return false;
-  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  ::pthread_attr_setstacksize(&attributes, kHelperStack);
+  static_cast<void>(::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED));
+  // A system that will not have it gives its own stack size.
+  static_cast<void>(::pthread_attr_setstacksize(&attributes, kHelperStack));
   pthread_t thread;
   const int started = ::pthread_create(&thread, &attributes, RunHelper, owned.get());
   ::pthread_attr_destroy(&attributes);
   if (started != 0) return false;
-  owned.release();
+  // The thread owns the work now (RunHelper).
+  static_cast<void>(owned.release());
   return true;
 }
 

@@ -24,7 +24,11 @@ class ThreadWaker {
   /// A waker of the calling thread.
   ThreadWaker();
   /// Lets go of the thread.
+#ifdef _WIN32
   ~ThreadWaker();
+#else
+  ~ThreadWaker() = default;
+#endif
   ThreadWaker(const ThreadWaker&) = delete;
   ThreadWaker& operator=(const ThreadWaker&) = delete;
 

@@ -23,6 +23,12 @@ scripts/test-windows.sh
 echo "== the downloads (zip, tar.gz, Debian package): contents, runs, the same bits from a clone"
 tests/package/check_packages.sh
 
+echo "== the release program under tight limits of the process (tests/e2e/limits_test.sh)"
+# A sanitized program cannot run under them; the downloads' check built the release one.
+status=0
+tests/e2e/limits_test.sh build/package/linux/app/yarrowin || status=$?
+[ "$status" -eq 0 ] || [ "$status" -eq 77 ] || exit "$status"
+
 echo "== static checks (clang-tidy, cppcheck)"
 scripts/lint.sh
 

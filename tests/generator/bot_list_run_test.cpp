@@ -7,8 +7,8 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
-#include <exception>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -1168,7 +1168,6 @@ TEST_F(BotListRunTest, ReadOnlyFileSystemGivesFileAccessDenied) {
 
 #endif  // _WIN32
 
-
 // ---------------------------------------------------------------------------------------------
 // Folders that hang, stops and cancels while a line or the writing waits, and helper threads
 // that the system refuses what they need.
@@ -1293,9 +1292,9 @@ TEST_F(BotListRunTest, AFolderThatHangsHoldsNoRunThatDoesNotDrawItsModel) {
   HangingReader reader("slow");
   AvoidingRandom random(3, static_cast<std::int32_t>(models.size()),
                         static_cast<std::int32_t>(models.size() - 1));
-  const std::exception_ptr failure = RunWithin(
-      [&] { BotListRun(settings_, paths_, sink_, random, reader, names_); },
-      [&] { reader.Release(); });
+  const std::exception_ptr failure =
+      RunWithin([&] { BotListRun(settings_, paths_, sink_, random, reader, names_); },
+                [&] { reader.Release(); });
   EXPECT_FALSE(failure);
   EXPECT_TRUE(reader.Hanging()) << "the slow folder was never read ahead, or not waited for";
   const std::string list = ListFile();
@@ -1334,9 +1333,9 @@ TEST_F(BotListRunTest, AStopOrCancelWhileADrawnFolderHangsEndsTheRun) {
     });
     UniformRandom random;
     random.Seed(11);
-    const std::exception_ptr failure = RunWithin(
-        [&] { BotListRun(settings_, paths_, sink_, random, reader, names_); },
-        [&] { reader.Release(); });
+    const std::exception_ptr failure =
+        RunWithin([&] { BotListRun(settings_, paths_, sink_, random, reader, names_); },
+                  [&] { reader.Release(); });
     stopper.join();
     platform::RequestStop(0);
     EXPECT_EQ(sink_.calls.back(), "EndProgress");
@@ -1458,9 +1457,7 @@ TEST_F(BotListRunTest, AStopWhileTheWritingWaitsOnAFullPipeEndsTheRun) {
   UniformRandom random;
   random.Seed(2);
   const std::exception_ptr failure = RunWithin(
-      [&] {
-        BotListRun(settings_, paths_, sink_, random, NativeDirectoryReader(), names_, write);
-      },
+      [&] { BotListRun(settings_, paths_, sink_, random, NativeDirectoryReader(), names_, write); },
       [&] {
         // Lets the write go on, into nothing.
         ::close(pipe_ends[0]);

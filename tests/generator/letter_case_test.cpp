@@ -58,6 +58,41 @@ TEST(CompareNoCaseTest, OrdersByFoldedCharacterThenLength) {
   EXPECT_GT(CompareNoCase("a\x80", "a\u00e9"), 0);
 }
 
+// The characters of valid UTF-8, folded one by one: what the comparison must order by.
+std::u32string FoldedCharacters(const std::string& text) {
+  std::u32string folded;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k) c = c << 6 | (text[i + k] & 0x3F);
+    folded += FoldLetterCase(c);
+    i += length;
+  }
+  return folded;
+}
+
+// The bytes that two texts share are passed over several at a time: texts that share starts
+// of every length and differ in a character of one to four bytes, in case or not, wherever it
+// falls within such a step, are ordered as their folded characters are.
+TEST(CompareNoCaseTest, SharedStartsOfEveryLengthChangeNothing) {
+  const std::string tails[] = {"a", "B", "é", "É", "è", "Σ", "ς", "€", "😀", "ẞ", "ß", ""};
+  for (int shared = 0; shared <= 19; ++shared) {
+    std::string start;
+    for (int k = 0; k < shared; ++k) start += k % 4 == 3 ? "é" : std::string(1, 'k' + k % 5);
+    for (const std::string& x : tails) {
+      for (const std::string& y : tails) {
+        const std::string a = start + x + "z";
+        const std::string b = start + y;
+        const int expected = FoldedCharacters(a).compare(FoldedCharacters(b));
+        const int got = CompareNoCase(a, b);
+        EXPECT_EQ(got < 0, expected < 0) << a << " / " << b;
+        EXPECT_EQ(got == 0, expected == 0) << a << " / " << b;
+      }
+    }
+  }
+}
+
 TEST(FoldLetterCaseTest, EveryCharacterFoldsToOneThatFoldsToItself) {
   // Two characters are equal when their foldings are: that is only an order when folding a
   // folded character changes nothing.

@@ -130,8 +130,8 @@ grep -q "Lesser General Public License" "$game/yarrowin/README.txt" ||
   fail "README.txt does not say under which licence Qt is used"
 grep -q "SIL OPEN FONT LICENSE" "$game/yarrowin/FONTS-LICENSE.txt" ||
   fail "FONTS-LICENSE.txt is not the Open Font License"
-if readelf -d "$game/yarrowin/yarrowin" | grep -E 'R(UN)?PATH' | grep -v '\[\$ORIGIN\]'; then
-  fail "the program's run path is more than \$ORIGIN"
+if readelf -d "$game/yarrowin/yarrowin" | grep -E '\(R(UN)?PATH\)'; then
+  fail "the program has a run path"
 fi
 
 case_name='tar.gz run'

@@ -7,7 +7,6 @@
 #include <thread>
 #include <vector>
 
-
 namespace yarrowin::testing {
 
 std::exception_ptr RunWithin(std::chrono::seconds limit, const std::function<void()>& work,
