@@ -19,7 +19,11 @@ bool EqualNoCase(std::string_view a, std::string_view b) { return CompareNoCase(
 
 // The skin tests take only A to Z for letters of another case, as the game does.
 bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {

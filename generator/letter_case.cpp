@@ -180,8 +180,13 @@ int CompareNoCase(std::string_view a, std::string_view b) {
   std::size_t i = same;
   std::size_t j = same;
   while (i < a.size() && j < b.size()) {
-    // Names mostly share their start, spelt alike in ASCII: equal bytes there need no folding.
-    if (a[i] == b[j] && static_cast<unsigned char>(a[i]) < 0x80) {
+    // Two ASCII characters fold by A to Z alone.
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[j]);
+    if ((x | y) < 0x80) {
+      const auto fx = static_cast<unsigned char>(x >= 'A' && x <= 'Z' ? x - 'A' + 'a' : x);
+      const auto fy = static_cast<unsigned char>(y >= 'A' && y <= 'Z' ? y - 'A' + 'a' : y);
+      if (fx != fy) return fx < fy ? -1 : 1;
       ++i;
       ++j;
       continue;

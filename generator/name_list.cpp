@@ -3,7 +3,6 @@
 #include "platform/platform.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -21,28 +20,30 @@ void ThrowIfStopped() {
   if (const int reason = platform::StopRequested()) throw RunStopped(reason);
 }
 
-// The place of the first CR or LF in [at, end), or end. Eight bytes at a time: a names file is
-// mostly names, and a run reads it whole before its first line, so this is much of what a
-// short run takes after the system's share.
-const char* FindBreak(const char* at, const char* end) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-  static_assert(std::endian::native == std::endian::little,
-                "the scan takes the lowest byte of a word for the first in memory");
-  while (end - at >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    const std::uint64_t lf = word ^ (kOnes * '\n');
-    const std::uint64_t cr = word ^ (kOnes * '\r');
-    // The high bit of each byte that is zero in `lf` or `cr`; the lowest one marked is exact
-    // (a borrow can mark a byte above it, never below).
-    const std::uint64_t breaks = (((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHigh;
-    if (breaks != 0) return at + std::countr_zero(breaks) / 8;
-    at += 8;
+// Finds the line breaks of a text in order: the C library's search for one byte is far faster
+// over a name's length than a loop, and a text has mostly one kind of break, so the next of
+// the other kind is looked for again only once it has been passed.
+class BreakFinder {
+ public:
+  BreakFinder(const char* begin, const char* end)
+      : end_(end), next_lf_(Find(begin, '\n')), next_cr_(Find(begin, '\r')) {}
+  // The first CR or LF at or after `at`, or the end.
+  const char* Next(const char* at) {
+    if (next_lf_ < at) next_lf_ = Find(at, '\n');
+    if (next_cr_ < at) next_cr_ = Find(at, '\r');
+    return std::min(next_lf_, next_cr_);
   }
-  while (at < end && *at != '\r' && *at != '\n') ++at;
-  return at;
-}
+
+ private:
+  const char* Find(const char* at, char byte) const {
+    if (at == end_) return end_;
+    const void* found = std::memchr(at, byte, static_cast<std::size_t>(end_ - at));
+    return found != nullptr ? static_cast<const char*>(found) : end_;
+  }
+  const char* end_;
+  const char* next_lf_;
+  const char* next_cr_;
+};
 
 // Calls `found(end, next)` for each line break of `text`, in order: the name before it ends at
 // `end`, the next one begins at `next` (two bytes on for CR LF, one break). A stop asked for
@@ -53,13 +54,14 @@ void ForEachBreak(std::string_view text, Found&& found) {
   const char* const end = begin + text.size();
   const char* at = begin;
   const char* look_at_stop = begin;
+  BreakFinder breaks(begin, end);
   for (;;) {
     if (at >= look_at_stop) {
       ThrowIfStopped();
       look_at_stop =
           at + std::min<std::size_t>(static_cast<std::size_t>(end - at), kStopCheckBytes);
     }
-    at = FindBreak(at, end);
+    at = breaks.Next(at);
     if (at == end) return;
     const char* const name_end = at;
     if (*at == '\r' && at + 1 < end && at[1] == '\n') ++at;

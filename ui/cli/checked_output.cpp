@@ -32,8 +32,8 @@ std::streamsize CheckedOutput::xsputn(const char* text, std::streamsize size) {
   if (size >= kDirect && file_ == stdout) {
     const int error =
         platform::WriteStandardOutput(std::string_view(text, static_cast<std::size_t>(size)));
-    if (error == 0) return size;
-    error_ = platform::OutputMetClosedPipe(error) ? EPIPE : error;
+    if (failure == 0) return size;
+    error_ = platform::OutputMetClosedPipe(failure) ? EPIPE : failure;
     return 0;
   }
   errno = 0;
