@@ -216,6 +216,13 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
   } catch (const std::system_error&) {
     return false;
   }
+  const auto let_draw = [&] {
+    {
+      const std::lock_guard lock(go_mutex);
+      go = true;
+    }
+    go_signal.notify_all();
+  };
   // On every way out the drawing ends before the catalogue and the output may be touched; a
   // way out by an exception drops what was not yet written.
   bool finished = false;
@@ -224,11 +231,7 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
       out->Abandon();
       catalogue.Abandon();
     }
-    {
-      const std::lock_guard lock(go_mutex);
-      go = true;
-    }
-    go_signal.notify_all();
+    let_draw();
     drawer->Join();
     // No folder is needed any more.
     catalogue.StopReadingOnThreads();
@@ -242,11 +245,7 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
   // threads of their own, ahead of the draws where the run will likely draw most models.
   const bool ahead = static_cast<std::size_t>(count) >= settings.selected_models.size();
   catalogue.ReadOnThreads(ahead ? ReadAheadThreads() : 1, ahead);
-  {
-    const std::lock_guard lock(go_mutex);
-    go = true;
-  }
-  go_signal.notify_all();
+  let_draw();
 
   // Once the drawing has ended: the draws of the first `lines` lines after `random` was put
   // at a batch's start state.

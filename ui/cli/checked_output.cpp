@@ -30,7 +30,7 @@ std::streamsize CheckedOutput::xsputn(const char* text, std::streamsize size) {
   // The list's blocks go straight to the system; short texts through the C stream's buffer.
   constexpr std::streamsize kDirect = 4096;
   if (size >= kDirect && file_ == stdout) {
-    const int error =
+    const int failure =
         platform::WriteStandardOutput(std::string_view(text, static_cast<std::size_t>(size)));
     if (failure == 0) return size;
     error_ = platform::OutputMetClosedPipe(failure) ? EPIPE : failure;
