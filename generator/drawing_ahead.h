@@ -15,7 +15,7 @@ namespace yarrowin {
 /// Runs of this many bots or more are long enough that drawing ahead pays; shorter ones draw,
 /// show and write each line in turn on the caller's thread, since starting threads and handing
 /// lines between them would cost more than it saves.
-inline constexpr std::int32_t kDrawAheadBots = 20000;
+inline constexpr std::int32_t kDrawAheadBots = 4000;
 
 /// A faster "for each bot: draw, show, write", for runs long enough that threads pay: the
 /// lines are drawn on a thread of their own, a few batches ahead of the caller's thread, which

@@ -116,7 +116,7 @@ stop_during_run HUP
 # whose writing has a thread of its own, and a short one drawn in turn, whose one write waits).
 # in_blocked_write <pid>: a thread of the process waits in a write to standard output.
 in_blocked_write() { grep -qs '^1 0x1 ' /proc/"$1"/task/*/syscall; }
-for bots in 10000000 5000; do
+for bots in 10000000 3000; do
   case_name="TERM while the list goes to a FIFO nobody reads, $bots bots"
   fifo=$work/fifo
   rm -f "$fifo"
