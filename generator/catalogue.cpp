@@ -39,10 +39,38 @@ bool SortsBefore(const std::string& a, const std::string& b) {
   return order != 0 ? order < 0 : a < b;
 }
 
+// Sorts by SortsBefore. A folder's names are nearly always ASCII alone (skin100.pcx,
+// skin100_i.pcx, ...), and for those the order without regard to case is the byte order of
+// their lowercased spellings: each is lowercased once, and the sorting's many comparisons are
+// plain ones. A run's start reads a few dozen such folders.
+void SortNoCase(std::vector<std::string>& names) {
+  const bool ascii = std::all_of(names.begin(), names.end(), [](const std::string& name) {
+    return std::all_of(name.begin(), name.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  });
+  if (!ascii) {
+    std::sort(names.begin(), names.end(), SortsBefore);
+    return;
+  }
+  std::vector<std::string> keys;
+  keys.reserve(names.size());
+  for (const std::string& name : names) keys.push_back(AsciiLower(name));
+  std::vector<std::uint32_t> order(names.size());
+  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int by_key = keys[a].compare(keys[b]);
+    return by_key != 0 ? by_key < 0 : names[a] < names[b];
+  });
+  std::vector<std::string> sorted;
+  sorted.reserve(names.size());
+  for (const std::uint32_t i : order) sorted.push_back(std::move(names[i]));
+  names = std::move(sorted);
+}
+
 // Sorts by name without regard to case and keeps the byte-wise smallest of names equal that
 // way.
 void SortUniqueNoCase(std::vector<std::string>& names) {
-  std::sort(names.begin(), names.end(), SortsBefore);
+  SortNoCase(names);
   names.erase(std::unique(names.begin(), names.end(), EqualNoCase), names.end());
 }
 
@@ -96,7 +124,7 @@ std::vector<std::string> ListSkins(const InstallPaths& paths, std::string_view m
     if (!platform::GameCanSpell(entry.name)) continue;
     skins.push_back(std::move(entry.name));
   }
-  std::sort(skins.begin(), skins.end(), SortsBefore);
+  SortNoCase(skins);
   return skins;
 }
 
