@@ -11,7 +11,6 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 #include "generator/run_steps.h"
 #include "generator/run_thread.h"
@@ -143,9 +142,9 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
       line_start.Keep(random);
       take();
       while (used < lines) {
-        // Only a line that may read a folder can be cut off; the program's generator is kept
-        // anyway, as that costs less than asking.
-        if (std::is_same_v<Random, UniformRandom> || !catalogue.AllRead()) line_start.Keep(random);
+        // Only a line that may read a folder can be cut off, and once every model is read
+        // none can.
+        if (!catalogue.AllRead()) line_start.Keep(random);
         const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
         batch->drawn[used] = bot;
         ++used;
