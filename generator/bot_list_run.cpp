@@ -58,7 +58,7 @@ void DrawInTurn(const RunSettings& settings, ProgressSink& sink, Random& random,
   std::optional<LineStart<Random>> line_start;
   if (waits_with_events) {
     line_start.emplace(random);
-    catalogue.ReadOnThreads(1, false);
+    catalogue.ReadOnThreads(1, false, ModelCatalogue::DrawsRead::kNever);
     catalogue.CallWhileWaiting(
         [&sink](bool waited) {
           if (const int reason = platform::StopRequested()) throw RunStopped(reason);

@@ -160,12 +160,18 @@ NoUsableSkinError::NoUsableSkinError()
 // The reading on threads, shared by the catalogue and each of its threads, which may outlive
 // it: a thread in a folder read that hangs is never waited for.
 //
-// A model's folder goes kFree -> kClaimed (by a thread, or kOwn by the drawing) -> kDone
-// (skins set) or kFailed (error set), or back to kFree when a read made ahead failed, or when
-// a read failed for want of a descriptor or memory, so that the draw reads it again. Every
-// field below the mutex is read and written under it.
+// A model's folder goes kFree -> kClaimed (by a thread) -> kDone (skins set) or kFailed (error
+// set), or back to kFree when a read made ahead failed, or when a read failed for want of a
+// descriptor or memory, so that the draw reads it again; the drawing marks kOwn what it reads
+// itself or has taken. The claims are atomic, so that over thousands of folders the threads
+// do not queue at a lock for each; a thread's skins and error are written before its store of
+// kDone or kFailed and read after the drawing's load of it. Every wait is on a condition
+// variable with the state read again under `mutex`; whoever changes what a waiter waits for
+// stores the change, then looks whether anyone waits (`awaiting`, which a waiter counts before
+// it reads the state: both in one order, as sequentially consistent atomics are, so that one
+// of the two sees the other), and if so takes `mutex` before notifying (Wake).
 struct ModelCatalogue::Threads {
-  enum class Read : std::uint8_t { kFree, kClaimed, kOwn, kDone, kFailed };
+  enum Read : std::uint8_t { kFree, kClaimed, kOwn, kDone, kFailed };
 
   Threads(const InstallPaths& paths_in, const std::vector<std::string>& models_in,
           const DirectoryReader& reader_in, bool ahead_in)
@@ -173,11 +179,13 @@ struct ModelCatalogue::Threads {
         models(models_in),
         reader(reader_in),
         ahead(ahead_in),
-        state(models.size(), Read::kFree),
-        for_draw(models.size(), false),
-        queued(models.size(), false),
+        state(new std::atomic<std::uint8_t>[models.size()]),
         skins(models.size()),
-        errors(models.size()) {}
+        errors(models.size()),
+        queued(models.size(), false) {
+    for (std::size_t i = 0; i < models.size(); ++i)
+      state[i].store(kFree, std::memory_order_relaxed);
+  }
 
   // Copies, so that a thread needs nothing of the catalogue's.
   const InstallPaths paths;
@@ -185,21 +193,38 @@ struct ModelCatalogue::Threads {
   const DirectoryReader& reader;
   const bool ahead;
 
+  std::unique_ptr<std::atomic<std::uint8_t>[]> state;
+  std::vector<SkinChoices> skins;
+  std::vector<std::exception_ptr> errors;
+  std::atomic<std::size_t> next{0};    // the next folder to read ahead
+  std::atomic<unsigned> running{0};    // threads started that have not ended
+  std::atomic<unsigned> reading{0};    // threads in a read
+  std::atomic<unsigned> requested{0};  // draws' folders in `requests`
+  std::atomic<unsigned> awaiting{0};   // waiters on `done`
+  std::atomic<bool> stopped{false};
+  std::atomic<bool> short_of{false};  // a read lacked a descriptor or memory: the threads end
+  std::atomic<bool> abandoned{false};
+
   std::mutex mutex;
   std::condition_variable work;  // for the threads: a request, or the end
   std::condition_variable done;  // for the drawing: a read ended, or a thread did
-  std::vector<Read> state;
-  std::vector<bool> for_draw;  // claimed for a draw's request: its failure is the draw's
-  std::vector<bool> queued;    // in `requests`
-  std::vector<SkinChoices> skins;
-  std::vector<std::exception_ptr> errors;
+  // Under `mutex`:
   std::deque<std::size_t> requests;  // the draws' folders, before any read ahead
-  std::size_t next = 0;              // the next folder to read ahead
-  unsigned running = 0;              // threads started that have not ended
-  unsigned reading = 0;              // threads in a read
-  bool stopped = false;
-  bool short_of = false;  // a read lacked a descriptor or memory: the threads end
-  bool abandoned = false;
+  std::vector<bool> queued;          // in `requests`
+  unsigned idle = 0;                 // threads waiting for work
+
+  // Tells the waiters on `done` of a change: over thousands of folders, waking the drawing at
+  // every read that it does not wait for would cost more than the reads.
+  void Wake() {
+    if (awaiting.load() == 0) return;
+    { const std::lock_guard lock(mutex); }
+    done.notify_all();
+  }
+  // Tells the threads of a change they wait for.
+  void WakeThreads() {
+    { const std::lock_guard lock(mutex); }
+    work.notify_all();
+  }
 
   // Starts one more thread; false, with none started, where the system refuses it.
   static bool Start(const std::shared_ptr<Threads>& shared);
@@ -212,40 +237,45 @@ struct ModelCatalogue::Threads {
 constexpr unsigned kMostReadingThreads = 12;
 
 bool ModelCatalogue::Threads::Start(const std::shared_ptr<Threads>& shared) {
-  {
-    const std::lock_guard lock(shared->mutex);
-    ++shared->running;
-  }
+  shared->running.fetch_add(1);
   if (platform::StartHelperThread([shared] { Serve(shared); })) return true;
-  const std::lock_guard lock(shared->mutex);
-  --shared->running;
+  shared->running.fetch_sub(1);
+  shared->Wake();
   return false;
 }
 
 void ModelCatalogue::Threads::Serve(const std::shared_ptr<Threads>& shared) {
   Threads& t = *shared;
-  std::unique_lock lock(t.mutex);
-  for (;;) {
-    t.work.wait(lock, [&] {
-      return t.stopped || t.short_of || !t.requests.empty() ||
-             (t.ahead && t.next < t.models.size());
-    });
-    if (t.stopped || t.short_of) break;
-    std::size_t index = 0;
-    bool for_draw = !t.requests.empty();
-    if (for_draw) {
-      index = t.requests.front();
-      t.requests.pop_front();
-      t.queued[index] = false;
-    } else {
-      index = t.next++;
+  const std::size_t models = t.models.size();
+  while (!t.stopped.load() && !t.short_of.load()) {
+    std::size_t index = models;
+    bool for_draw = false;
+    // A draw waits for its folder: that one first.
+    if (t.requested.load() > 0) {
+      const std::lock_guard lock(t.mutex);
+      if (!t.requests.empty()) {
+        index = t.requests.front();
+        t.requests.pop_front();
+        t.queued[index] = false;
+        t.requested.fetch_sub(1);
+        for_draw = true;
+      }
+    }
+    if (!for_draw && t.ahead) index = t.next.fetch_add(1);
+    if (index >= models) {
+      std::unique_lock lock(t.mutex);
+      ++t.idle;
+      t.work.wait(lock, [&] {
+        return t.stopped.load() || t.short_of.load() || t.requested.load() > 0 ||
+               (t.ahead && t.next.load() < models);
+      });
+      --t.idle;
+      continue;
     }
     // Another thread, or the drawing, has it already.
-    if (t.state[index] != Read::kFree) continue;
-    t.state[index] = Read::kClaimed;
-    t.for_draw[index] = for_draw;
-    ++t.reading;
-    lock.unlock();
+    std::uint8_t expected = kFree;
+    if (!t.state[index].compare_exchange_strong(expected, kClaimed)) continue;
+    t.reading.fetch_add(1);
 
     SkinChoices skins;
     std::exception_ptr error;
@@ -261,27 +291,26 @@ void ModelCatalogue::Threads::Serve(const std::shared_ptr<Threads>& shared) {
       error = std::current_exception();
     }
 
-    lock.lock();
-    --t.reading;
+    t.reading.fetch_sub(1);
     if (shortage) {
       // Only a saving: what the system refused a helper is not the run's failure.
-      t.short_of = true;
-      t.state[index] = Read::kFree;
-      t.work.notify_all();
-    } else if (error && !t.for_draw[index]) {
+      t.short_of.store(true);
+      t.state[index].store(kFree);
+      t.WakeThreads();
+    } else if (error && !for_draw) {
       // Told, if at all, when the model is drawn: its draw reads the folder again.
-      t.state[index] = Read::kFree;
+      t.state[index].store(kFree);
     } else if (error) {
       t.errors[index] = error;
-      t.state[index] = Read::kFailed;
+      t.state[index].store(kFailed);
     } else {
       t.skins[index] = std::move(skins);
-      t.state[index] = Read::kDone;
+      t.state[index].store(kDone);
     }
-    t.done.notify_all();
+    t.Wake();
   }
-  --t.running;
-  t.done.notify_all();
+  t.running.fetch_sub(1);
+  t.Wake();
 }
 
 ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader& reader,
@@ -295,8 +324,9 @@ ModelCatalogue::ModelCatalogue(const InstallPaths& paths, const DirectoryReader&
 
 ModelCatalogue::~ModelCatalogue() { StopReadingOnThreads(); }
 
-void ModelCatalogue::ReadOnThreads(unsigned threads, bool ahead) {
+void ModelCatalogue::ReadOnThreads(unsigned threads, bool ahead, DrawsRead draws) {
   if (threads_ || threads == 0) return;
+  draws_read_ = draws;
   std::shared_ptr<Threads> shared;
   try {
     shared = std::make_shared<Threads>(paths_, selected_, reader_, ahead);
@@ -306,38 +336,35 @@ void ModelCatalogue::ReadOnThreads(unsigned threads, bool ahead) {
   }
   for (std::size_t i = 0; i < selected_.size(); ++i) {
     // What the drawing has read already is not read again.
-    if (state_[i] != State::kUnread) shared->state[i] = Threads::Read::kOwn;
+    if (state_[i] != State::kUnread) shared->state[i].store(Threads::kOwn);
   }
   // Fewer threads, or none: the draws read what they leave.
   for (unsigned started = 0; started < threads && Threads::Start(shared); ++started) {
   }
-  const std::lock_guard lock(shared->mutex);
-  if (shared->running > 0) threads_ = std::move(shared);
+  if (shared->running.load() > 0) threads_ = std::move(shared);
 }
 
 void ModelCatalogue::StopReadingOnThreads() {
   if (!threads_) return;
-  {
-    const std::lock_guard lock(threads_->mutex);
-    threads_->stopped = true;
-  }
-  threads_->work.notify_all();
-  threads_->done.notify_all();
+  threads_->stopped.store(true);
+  threads_->WakeThreads();
+  threads_->Wake();
 }
 
 bool ModelCatalogue::WaitForReadingThreads(std::chrono::milliseconds within) {
   if (!threads_) return true;
-  std::unique_lock lock(threads_->mutex);
-  return threads_->done.wait_for(lock, within, [&] { return threads_->running == 0; });
+  Threads& t = *threads_;
+  std::unique_lock lock(t.mutex);
+  t.awaiting.fetch_add(1);
+  const bool ended = t.done.wait_for(lock, within, [&] { return t.running.load() == 0; });
+  t.awaiting.fetch_sub(1);
+  return ended;
 }
 
 void ModelCatalogue::Abandon() {
   if (!threads_) return;
-  {
-    const std::lock_guard lock(threads_->mutex);
-    threads_->abandoned = true;
-  }
-  threads_->done.notify_all();
+  threads_->abandoned.store(true);
+  threads_->Wake();
 }
 
 void ModelCatalogue::Obtain(std::size_t index) {
@@ -346,77 +373,112 @@ void ModelCatalogue::Obtain(std::size_t index) {
     ReadHere(index);
     return;
   }
-  using Read = Threads::Read;
   Threads& t = *threads_;
-  std::unique_lock lock(t.mutex);
+  // Read here what the drawing had before, what no thread has taken where the draws read
+  // themselves, and what no thread will read: none is left, the reading was stopped, or a read
+  // lacked a descriptor or memory and every thread is out of its read, so that the system has
+  // them back. A read here that lacks one while a thread is in a read is made again once none
+  // is: the threads are only a saving.
+  const auto read_here = [&] {
+    if (on_wait_ && !on_wait_(false)) throw WaitAbandoned{};
+    try {
+      ReadHere(index);
+    } catch (const IoError& error) {
+      if (!platform::IsShortage(error) || t.reading.load() == 0) throw;
+    } catch (const std::bad_alloc&) {
+      if (t.reading.load() == 0) throw;
+    }
+    if (state_[index] != State::kUnread && state_[index] != State::kUnreadable) return;
+    t.short_of.store(true);
+    t.WakeThreads();
+    std::unique_lock lock(t.mutex);
+    t.awaiting.fetch_add(1);
+    t.done.wait(lock, [&] { return t.reading.load() == 0 || t.abandoned.load(); });
+    t.awaiting.fetch_sub(1);
+    lock.unlock();
+    if (t.abandoned.load()) throw WaitAbandoned{};
+    ReadHere(index);
+  };
+  const auto no_thread_will = [&] {
+    return t.running.load() == 0 || t.stopped.load() ||
+           (t.short_of.load() && t.reading.load() == 0);
+  };
   bool waited = false;
   for (;;) {
-    if (t.abandoned) throw WaitAbandoned{};
-    switch (t.state[index]) {
-      case Read::kDone: {
-        SkinChoices skins = std::move(t.skins[index]);
-        t.state[index] = Read::kOwn;
-        lock.unlock();
-        Adopt(index, std::move(skins));
-        return;
+    if (t.abandoned.load()) throw WaitAbandoned{};
+    const std::uint8_t seen = t.state[index].load(std::memory_order_acquire);
+    if (seen == Threads::kDone) {
+      t.state[index].store(Threads::kOwn, std::memory_order_relaxed);
+      Adopt(index, std::move(t.skins[index]));
+      return;
+    }
+    if (seen == Threads::kFailed) {
+      t.state[index].store(Threads::kOwn, std::memory_order_relaxed);
+      try {
+        std::rethrow_exception(t.errors[index]);
+      } catch (IoError& io_error) {
+        io_error.NameFile(selected_[index]);
+        throw;
       }
-      case Read::kFailed: {
-        const std::exception_ptr error = t.errors[index];
-        t.state[index] = Read::kOwn;
-        lock.unlock();
-        try {
-          std::rethrow_exception(error);
-        } catch (IoError& io_error) {
-          io_error.NameFile(selected_[index]);
-          throw;
-        }
-      }
-      case Read::kOwn:
-      case Read::kFree:
-        // Read here what the drawing had before, and when no thread will: none is left, the
-        // reading was stopped, or a read lacked a descriptor or memory and every thread is out
-        // of its read, so that the system has them back.
-        if (t.state[index] == Read::kOwn || t.running == 0 || t.stopped ||
-            (t.short_of && t.reading == 0)) {
-          t.state[index] = Read::kOwn;
-          lock.unlock();
-          if (on_wait_ && !on_wait_(false)) throw WaitAbandoned{};
-          ReadHere(index);
+    }
+    if (seen == Threads::kOwn) {
+      read_here();
+      return;
+    }
+    if (seen == Threads::kFree) {
+      if (draws_read_ == DrawsRead::kThemselves || no_thread_will()) {
+        std::uint8_t expected = Threads::kFree;
+        // A thread may claim it meanwhile: then its read is waited for.
+        if (t.state[index].compare_exchange_strong(expected, Threads::kOwn)) {
+          read_here();
           return;
         }
-        if (!t.short_of && !t.queued[index]) {
+        continue;
+      }
+      if (!t.short_of.load()) {
+        const std::lock_guard lock(t.mutex);
+        if (!t.queued[index]) {
           t.requests.push_front(index);
           t.queued[index] = true;
-          t.work.notify_one();
-        } else if (waited && t.queued[index] && t.reading == t.running) {
-          // Every thread has been in a read for a while (folders that hang, perhaps): one
-          // more takes this one, or, where the system gives none, the draw reads it.
-          const bool more = t.running < kMostReadingThreads && [&] {
-            lock.unlock();
-            const bool started = Threads::Start(threads_);
-            lock.lock();
-            return started;
-          }();
-          if (!more && t.state[index] == Read::kFree && t.reading == t.running) {
-            t.state[index] = Read::kOwn;
-            lock.unlock();
-            ReadHere(index);
+          t.requested.fetch_add(1);
+          if (t.idle > 0) t.work.notify_one();
+        }
+      }
+    }
+    if (waited && seen == Threads::kFree) {
+      // Every thread has been in a read for a while (folders that hang, perhaps): one more
+      // takes this one, or, where the system gives none, the draw reads it.
+      bool taken_up = true;
+      {
+        const std::lock_guard lock(t.mutex);
+        taken_up = !t.queued[index] || t.reading.load() < t.running.load();
+      }
+      if (!taken_up) {
+        if (t.running.load() >= kMostReadingThreads || !Threads::Start(threads_)) {
+          std::uint8_t expected = Threads::kFree;
+          if (t.state[index].compare_exchange_strong(expected, Threads::kOwn)) {
+            read_here();
             return;
           }
+          continue;
         }
-        break;
-      case Read::kClaimed:
-        break;
+      }
     }
+    if (on_wait_ && !on_wait_(waited)) throw WaitAbandoned{};
+    std::unique_lock lock(t.mutex);
+    t.awaiting.fetch_add(1);
+    // The state read again under the lock: a change made since, and its Wake, come after
+    // this wait began.
+    const auto changed = [&] {
+      return t.abandoned.load() || t.state[index].load() != seen ||
+             (seen == Threads::kFree && no_thread_will());
+    };
     if (on_wait_) {
-      lock.unlock();
-      const bool go_on = on_wait_(waited);
-      lock.lock();
-      if (!go_on) throw WaitAbandoned{};
-      waited = t.done.wait_for(lock, wait_period_) == std::cv_status::timeout;
+      waited = !t.done.wait_for(lock, wait_period_, changed);
     } else {
-      t.done.wait(lock);
+      t.done.wait(lock, changed);
     }
+    t.awaiting.fetch_sub(1);
   }
 }
 

@@ -124,16 +124,22 @@ class ModelCatalogue {
   ModelCatalogue(const ModelCatalogue&) = delete;
   ModelCatalogue& operator=(const ModelCatalogue&) = delete;
 
+  /// How a draw comes to a folder that no reading thread has taken yet.
+  enum class DrawsRead {
+    kThemselves,  ///< it reads it itself, at once (a stop still wakes it out of the read)
+    kNever,       ///< it asks a thread and waits, so that its wait can always be given up
+  };
   /// Before the first draw: has the folders read on up to `threads` threads of the
-  /// catalogue's own, so that the draws make no system call of their own: a model's first
-  /// draw asks them for its folder and waits; with `ahead` they also read every folder in the
-  /// selection's order before its model is drawn. A read made ahead that failed is made
-  /// again at the model's draw, so that only the draw's read ends the run, with the same
+  /// catalogue's own: with `ahead` they read every folder in the selection's order before its
+  /// model is drawn, and a draw takes what they read, or waits for a read under way; a folder
+  /// no thread has taken yet the draw reads as `draws` says. A read made ahead that failed is
+  /// made again at the model's draw, so that only the draw's read ends the run, with the same
   /// error at the same line; the draws are those of reading at the draw. The threads are only
-  /// a saving: the draws read for themselves when the system gives no thread, and when a read
-  /// failed for want of a descriptor or memory (once no thread is in a read any more). The
-  /// reader must take calls from several threads at once, and outlive the reads under way.
-  void ReadOnThreads(unsigned threads, bool ahead);
+  /// a saving: the draws read for themselves when the system gives no thread, and a read that
+  /// failed for want of a descriptor or memory is made again once no thread is in a read any
+  /// more. The reader must take calls from several threads at once, and outlive the reads
+  /// under way.
+  void ReadOnThreads(unsigned threads, bool ahead, DrawsRead draws);
   /// Ends the reading on threads: no read begins from now on, and none under way is waited
   /// for (a folder that hangs never holds the caller); the draws read what is left.
   void StopReadingOnThreads();
@@ -240,6 +246,7 @@ class ModelCatalogue {
   std::function<bool(bool waited)> on_wait_;
   std::chrono::milliseconds wait_period_{0};
   std::shared_ptr<Threads> threads_;
+  DrawsRead draws_read_ = DrawsRead::kThemselves;
 };
 
 }  // namespace yarrowin

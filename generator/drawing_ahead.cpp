@@ -243,7 +243,12 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
   // Only a saving, started once the run has its own threads: the folders are read on
   // threads of their own, ahead of the draws where the run will likely draw most models.
   const bool ahead = static_cast<std::size_t>(count) >= settings.selected_models.size();
-  catalogue.ReadOnThreads(ahead ? ReadAheadThreads() : 1, ahead);
+  // A draw waits for no thread where the windows need not handle events meanwhile: a stop
+  // still wakes it out of a read of its own.
+  catalogue.ReadOnThreads(ahead ? ReadAheadThreads() : 1, ahead,
+                          sink.HandlesEventsWhileWaiting()
+                              ? ModelCatalogue::DrawsRead::kNever
+                              : ModelCatalogue::DrawsRead::kThemselves);
   let_draw();
 
   // Once the drawing has ended: the draws of the first `lines` lines after `random` was put

@@ -1173,29 +1173,33 @@ TEST_F(BotListRunTest, ReadOnlyFileSystemGivesFileAccessDenied) {
 // that the system refuses what they need.
 
 // A reader of the real folders in which those of one model hang until released, as on a dead
-// network mount. It is called from the run's threads, several at once; when it goes, it lets
+// network mount that lets a signal interrupt a read (on POSIX the hang is a read of a pipe
+// nobody writes to, which a stop's wake-up interrupts; on Windows a wait that nothing
+// interrupts). It is called from the run's threads, several at once; when it goes, it lets
 // its hanging reads go and waits until none is under way, so that no thread a run left in a
 // read outlives it.
 class HangingReader final : public DirectoryReader {
  public:
-  explicit HangingReader(std::string model) : model_(std::move(model)) {}
+  explicit HangingReader(std::string model) : model_(std::move(model)) {
+#ifndef _WIN32
+    if (::pipe(pipe_) != 0) pipe_[0] = pipe_[1] = -1;
+#endif
+  }
   ~HangingReader() override {
     Release();
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, std::chrono::minutes(1), [&] { return active_ == 0; });
+#ifndef _WIN32
+    if (pipe_[0] >= 0) ::close(pipe_[0]);
+#endif
   }
   bool IsDirectory(const std::string& path) const override {
     return NativeDirectoryReader().IsDirectory(path);
   }
   std::vector<DirEntry> Entries(const std::string& path) const override {
     {
-      std::unique_lock lock(mutex_);
+      const std::lock_guard lock(mutex_);
       ++active_;
-      if (IsFolderOf(path, model_)) {
-        ++hung_;
-        changed_.notify_all();
-        changed_.wait(lock, [&] { return released_; });
-      }
     }
     struct Leave {
       const HangingReader& reader;
@@ -1205,6 +1209,7 @@ class HangingReader final : public DirectoryReader {
         reader.changed_.notify_all();
       }
     } leave{*this};
+    if (IsFolderOf(path, model_)) Hang();
     return NativeDirectoryReader().Entries(path);
   }
   // Waits until a read hangs, a minute at most; whether one does.
@@ -1220,16 +1225,42 @@ class HangingReader final : public DirectoryReader {
   void Release() {
     const std::lock_guard lock(mutex_);
     released_ = true;
+#ifndef _WIN32
+    if (pipe_[1] >= 0) ::close(pipe_[1]);
+    pipe_[1] = -1;
+#endif
     changed_.notify_all();
   }
 
  private:
+  void Hang() const {
+    std::unique_lock lock(mutex_);
+    ++hung_;
+    changed_.notify_all();
+#ifndef _WIN32
+    if (released_) return;
+    lock.unlock();
+    char byte = 0;
+    // Ends at the release, when the pipe's writing end is closed; a stop's wake-up makes it
+    // fail with EINTR, as a read of an interruptible file system does.
+    while (::read(pipe_[0], &byte, 1) < 0) {
+      if (errno != EINTR) break;
+      if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+    }
+#else
+    changed_.wait(lock, [&] { return released_; });
+#endif
+  }
+
   std::string model_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   mutable int active_ = 0;
   mutable int hung_ = 0;
   bool released_ = false;
+#ifndef _WIN32
+  int pipe_[2] = {-1, -1};
+#endif
 };
 
 // Runs `run` and waits a minute at most for it to end; what it threw. A run that does not end
@@ -1314,7 +1345,11 @@ TEST_F(BotListRunTest, AStopOrCancelWhileADrawnFolderHangsEndsTheRun) {
     bool cancel;   // a Cancel, else a stop
   };
   const Case cases[] = {
+#ifndef _WIN32
+      // On a console the drawing reads a folder no thread has begun itself: the stop wakes it
+      // out of the read.
       {"a stop, drawing ahead, on a console", kDrawAheadBots, false, false},
+#endif
       {"a stop, drawing ahead, in the windows", kDrawAheadBots, true, false},
       {"a stop, drawing in turn, in the windows", 50, true, false},
       {"a cancel, drawing ahead", kDrawAheadBots, true, true},

@@ -423,7 +423,7 @@ TEST(ModelCatalogueTest, ReadingAheadGivesTheDrawsOfReadingAtTheDraw) {
     const Strings expected = DrawBots(in_turn, random, 5000);
 
     ModelCatalogue ahead(paths, ahead_reader, models);
-    ahead.ReadOnThreads(3, true);
+    ahead.ReadOnThreads(3, true, ModelCatalogue::DrawsRead::kThemselves);
     // Every folder read (or tried) ahead before the first draw, so that the failing read is
     // the one ahead.
     ASSERT_TRUE(ahead_reader.WaitForReads(static_cast<int>(models.size())));
@@ -467,7 +467,7 @@ TEST(ModelCatalogueTest, DrawOfAModelBeingReadAheadWaitsForThatRead) {
       },
       std::chrono::hours(1));
   // The one thread takes m0, then m1, whose read waits for the drawing to come to it.
-  catalogue.ReadOnThreads(1, true);
+  catalogue.ReadOnThreads(1, true, ModelCatalogue::DrawsRead::kNever);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!reading && std::chrono::steady_clock::now() < give_up)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -547,7 +547,7 @@ TEST(ModelCatalogueTest, WaitsForReadsUnderWayNeverLoseAWakeUp) {
 #endif
   for (int repetition = 0; repetition < kRepetitions; ++repetition) {
     ModelCatalogue catalogue(paths, reader, models);
-    catalogue.ReadOnThreads(3, true);
+    catalogue.ReadOnThreads(3, true, ModelCatalogue::DrawsRead::kNever);
     UniformRandom random;
     random.Seed(static_cast<std::uint64_t>(repetition));
     const std::exception_ptr failure = testing::RunWithin(
