@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "ui/cli/checked_output.h"
 #include "ui/cli/options.h"
+#include "ui/cli/usage.h"
 #include "ui/logic/error_report.h"
 
 namespace yarrowin::cli {

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "ui/cli/options.h"
+#include "ui/cli/usage.h"
 
 namespace yarrowin::cli {
 namespace {
