@@ -178,7 +178,9 @@ for program in yarrowin.exe yarrowin.com; do
   grep -qaF '*** stack smashing detected ***' "$here/$program" ||
     fail "$program holds no stack protector run-time"
   built=build/package/win64/app/$program
-  x86_64-w64-mingw32-strip -o "$work/stripped" "$built"
+  # strip writes SOURCE_DATE_EPOCH into the header as package.sh has it.
+  SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)} \
+    x86_64-w64-mingw32-strip -o "$work/stripped" "$built"
   cmp -s "$work/stripped" "$here/$program" || fail "$built does not strip to the zip's $program"
   calls=$(x86_64-w64-mingw32-objdump -d "$built" | grep -c 'call .*<__stack_chk_fail>' || true)
   [ "$calls" -gt 20 ] || fail "$program calls the stack protector from only $calls places"
@@ -247,7 +249,7 @@ for needed in 'libqt6widgets6 (>= 6.4)' 'libc6 (>= 2.34)' 'libstdc++6'; do
 done
 # The C library the programs need stays the one their check above allows: the newest glibc
 # any shared library asks for, at most 2.34.
-libc=$(grep -o 'libc6 (>= [0-9.]*)' <<<"$depends" | grep -o '[0-9][0-9.]*')
+libc=$(sed -n 's/.*libc6 (>= \([0-9.]*\)).*/\1/p' <<<"$depends")
 [ "$(printf '%s\n' "$libc" 2.34 | sort -V | tail -n 1)" = 2.34 ] || fail "Depends asks for libc6 $libc"
 maintainer=$(dpkg-deb -f "$deb" Maintainer)
 address='^[^<]+ <[^@>]+@([a-z0-9-]+[.])+[a-z]+>$'
