@@ -73,7 +73,7 @@ bool ModelsFolderFound(const InstallPaths& paths, const CliEnvironment& environm
   const std::string dir = ModelsDir(paths);
   if (environment.reader.IsDirectory(dir)) return true;
   environment.err << kPrefix << "no player models: " << dir
-                  << " does not exist; put yarrowin in a folder of its own inside the game "
+                  << " does not exist; put yarrowin in the bot add-on's folder inside the game "
                      "folder, beside baseq2\n"
                   << std::flush;
   return false;
