@@ -105,8 +105,8 @@ check_elf_hardening() {
 
 case_name='compiler flags'
 # Every source of the Linux programs was compiled optimised, with the C library's checked calls
-# and the stack protector: the package build's compile commands say so. The binaries show
-# fortification only where a call's size was not proven safe at compile time, which none is.
+# and the stack protector: the package build's compile commands say so. The programs cannot
+# show the checked calls: the compiler proved every call it could check safe, and left none.
 commands=build/package/linux/compile_commands.json
 [ -f "$commands" ] || fail "the package build left no $commands"
 mapfile -t compiles < <(grep '"command":' "$commands")
