@@ -40,11 +40,11 @@ Usage MakeProgramUsage() {
         "there, and the player models are the folders of baseq2/players in the folder above "
         "it, the game folder. Where the list must go: see FILES.",
         "The Debian package installs the program in /opt/yarrowin; a game gets it through a "
-        "symbolic link in the bot add-on's folder, with a names file beside the link:",
+        "symbolic link in the bot add-on's folder, with a names file beside the link (removing "
+        "the package leaves each link behind, pointing nowhere: rm <game>/gladiator/yarrowin "
+        "removes it):",
         "  ln -s /opt/yarrowin/yarrowin <game>/gladiator/\n  cp /opt/yarrowin/" + names_default +
-            " <game>/gladiator/",
-        "Removing the package leaves each link behind, pointing nowhere: remove it with rm "
-        "<game>/gladiator/yarrowin."},
+            " <game>/gladiator/"},
        {},
        {}},
       {"COMMANDS",
