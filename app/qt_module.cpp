@@ -47,6 +47,11 @@ int RunWindows(int argc, char* argv[]) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  // The application id, the name of the desktop entry the Debian package installs
+  // (yarrowin.desktop), through which a Wayland dock finds the program's icon; without it Qt
+  // takes the program's file name, which a player may have changed.
+  QGuiApplication::setDesktopFileName(QStringLiteral("yarrowin"));
+  yarrowin::ui::UseWindowStyle();
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/yarrowin.ico")));
   // Every box and prompt takes the windows' own font too.
   QApplication::setFont(yarrowin::ui::WindowFont());
@@ -54,6 +59,7 @@ int RunWindows(int argc, char* argv[]) {
   yarrowin::ui::TForm6 Form6;
   yarrowin::ui::TForm5 Form5(yarrowin::platform::ExecutablePath(argc > 0 ? argv[0] : nullptr),
                              Form6);
+  Form6.BelongTo(Form5);
 
   // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run
   // sees it after its line, and the window rules end the program the same way.

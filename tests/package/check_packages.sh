@@ -147,6 +147,28 @@ check_line_ends() {
   esac
 }
 
+# The package's desktop entry, valid by desktop-file-validate, named by the program's
+# application id and shown in no menu, and the program's icon in the hicolor theme at each of
+# its sizes there.
+check_desktop_files() {
+  local files="$work/deb-files" entry size
+  dpkg-deb -x "$1" "$files"
+  entry="$files/usr/share/applications/yarrowin.desktop"
+  [ -f "$entry" ] || fail "the package lacks /usr/share/applications/yarrowin.desktop"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
+  else
+    echo "check_packages: desktop-file-validate is missing: the desktop entry is not validated"
+  fi
+  grep -qx 'NoDisplay=true' "$entry" || fail "the desktop entry would show in menus"
+  grep -qx 'Icon=yarrowin' "$entry" || fail "the desktop entry does not name the icon yarrowin"
+  for size in 16 24 32 48 64 256; do
+    [ "$(identify -format '%m %wx%h' "$files/usr/share/icons/hicolor/${size}x$size/apps/yarrowin.png" 2>&1)" = \
+      "PNG ${size}x$size" ] || fail "the package has no ${size}x$size PNG icon in the hicolor theme"
+  done
+  rm -rf "$files"
+}
+
 case_name='zip contents'
 [ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = \
   'yarrowin.exe yarrowin.com botnames.dat README.txt CHANGELOG.txt LICENSE.txt ' ] ||
@@ -265,13 +287,16 @@ for text in 'gladiator.dll' 'reads the list in its own folder' \
 done
 [ "$(dpkg-deb -c "$deb" | awk '{print $2}' | sort -u)" = root/root ] ||
   fail "the package's files are not root's"
-[ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort | tr '\n' ' ')" = \
-  "./opt/yarrowin/botnames.dat ./opt/yarrowin/$module ./opt/yarrowin/yarrowin ./usr/share/doc/yarrowin/README.txt ./usr/share/doc/yarrowin/changelog.gz ./usr/share/doc/yarrowin/copyright ./usr/share/man/man1/yarrowin.1.gz " ] ||
+icons=''
+for size in 16 24 256 32 48 64; do icons+="./usr/share/icons/hicolor/${size}x$size/apps/yarrowin.png "; done
+[ "$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | LC_ALL=C sort | tr '\n' ' ')" = \
+  "./opt/yarrowin/botnames.dat ./opt/yarrowin/$module ./opt/yarrowin/yarrowin ./usr/share/applications/yarrowin.desktop ./usr/share/doc/yarrowin/README.txt ./usr/share/doc/yarrowin/changelog.gz ./usr/share/doc/yarrowin/copyright ${icons}./usr/share/man/man1/yarrowin.1.gz " ] ||
   fail "the package holds: $(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | tr '\n' ' ')"
-unpacked="$work/deb-files"
+unpacked="$work/deb-tree"
 dpkg-deb -R "$deb" "$unpacked"
 (cd "$unpacked" && md5sum --quiet -c DEBIAN/md5sums) || fail "the package's md5sums do not match"
-[ "$(wc -l <"$unpacked/DEBIAN/md5sums")" -eq 7 ] || fail "md5sums lists $(wc -l <"$unpacked/DEBIAN/md5sums") files"
+[ "$(wc -l <"$unpacked/DEBIAN/md5sums")" -eq "$(dpkg-deb -c "$deb" | grep -c '^-')" ] ||
+  fail "md5sums lists $(wc -l <"$unpacked/DEBIAN/md5sums") files, not every file of the package"
 doc="$unpacked/usr/share/doc/yarrowin"
 check_texts "$doc/README.txt" CHANGELOG.md
 # The changelog in Debian's form, an entry for every version of CHANGELOG.md, newest first.
@@ -295,6 +320,7 @@ cmp -s <(zcat "$unpacked/usr/share/man/man1/yarrowin.1.gz") "$game/gladiator/yar
   fail "the manual pages of the package and the tar.gz differ"
 check_elf_hardening "$unpacked/opt/yarrowin/yarrowin"
 check_elf_hardening "$unpacked/opt/yarrowin/$module"
+check_desktop_files "$deb"
 
 case_name='lintian'
 # Debian's checks of a package, every tag shown. Three are wrong for this package:

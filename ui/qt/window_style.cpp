@@ -1,6 +1,7 @@
 #include "ui/qt/window_style.h"
 
 #include <qdrawutil.h>
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -9,6 +10,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
 
@@ -29,6 +32,14 @@ const QString& CarriedFamily() {
 }
 
 }  // namespace
+
+void UseWindowStyle() {
+  // A desktop style draws the controls its own way (Adwaita's spin box arrows side by side as a
+  // cramped "+-", plates without their bevel, enabled lists as dim as disabled ones). Fusion
+  // is built into Qt, so every system has it; the layout is measured with it.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(style);
+}
 
 QFont WindowFont() {
   QFont font;
