@@ -299,8 +299,9 @@ EOF
   echo "package.sh: wrote $archive"
 done
 
-# The check sums of every download in the folder, for players to check theirs with
-# `sha256sum -c --ignore-missing SHA256SUMS`.
-(cd "$out" && find . -maxdepth 1 \( -name 'yarrowin-*.zip' -o -name 'yarrowin-*.tar.gz' \
-  -o -name 'yarrowin_*.deb' \) -printf '%f\n' | sort | xargs sha256sum >SHA256SUMS)
+# The check sums of this version's downloads in the folder (not those an earlier version left
+# there), for players to check theirs with `sha256sum -c --ignore-missing SHA256SUMS`.
+(cd "$out" && find . -maxdepth 1 \( -name "yarrowin-$version-*.zip" \
+  -o -name "yarrowin-$version-*.tar.gz" -o -name "yarrowin_${version}_*.deb" \) -printf '%f\n' |
+  sort | xargs sha256sum >SHA256SUMS)
 echo "package.sh: wrote $out/SHA256SUMS"
