@@ -7,6 +7,8 @@
 yarrowin_version=$(sed -n 's/^project(yarrowin VERSION \([0-9.]*\) .*/\1/p' \
   "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt")
 main_caption="Yarrowin v$yarrowin_version for Gladiator! by +Pendrosk+"
+# The start of the main window's caption as a regular expression, as xdotool searches.
+main_caption_pattern="^Yarrowin v${yarrowin_version//./\\.} "
 progress_caption='Bot Creation'
 box_caption='Yarrowin'
 
