@@ -102,10 +102,11 @@ Usage MakeProgramUsage() {
        {},
        {{"0", "done"},
         {"1", "refused, or a model unreadable (the reason is shown)"},
-        {"2", "failed; the earlier list file stays as it was"},
+        {"2", "failed (the reason is shown)"},
         {"64", "usage error"}},
-       {"A run stopped by a signal or Ctrl+C leaves the earlier list file as it was and ends "
-        "as stopped by it."}},
+       {"A run stopped by a signal or Ctrl+C leaves the earlier list file as it was (but a list "
+        "written in place, in a folder that takes no new file, once its first lines are out: "
+        "the program then says so) and ends as stopped by it."}},
       {"EXAMPLES",
        "",
        {},
