@@ -88,9 +88,9 @@ windows_screenshots() {
   wine "$demo/yarrowin/yarrowin.exe" >"$work/app.log" 2>&1 &
   app_pid=$!
   probe wait "$caption" 60 >/dev/null || fail "the main window did not show"
-  wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
+  wait_for 30 "the main window" visible "$main_caption_pattern"
   local main progress
-  main=$(find_visible '^Yarrowin v0\.2\.1')
+  main=$(find_visible "$main_caption_pattern")
   mkdir -p docs
   xdotool mousemove 0 0
   sleep 1
@@ -153,8 +153,8 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 QT_QPA_PLATFORM=xcb "$demo/yarrowin/yarrowin" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-main=$(find_visible '^Yarrowin v0\.2\.1')
+wait_for 30 "the main window" visible "$main_caption_pattern"
+main=$(find_visible "$main_caption_pattern")
 
 mkdir -p docs
 # The pointer goes to a corner so that no button shows its hover state or hint.
@@ -219,8 +219,8 @@ wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
 wait_for 15 "openbox to manage the screen" wm_runs
 QT_QPA_PLATFORM=xcb "$demo/yarrowin/yarrowin" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-main=$(find_visible '^Yarrowin v0\.2\.1')
+wait_for 30 "the main window" visible "$main_caption_pattern"
+main=$(find_visible "$main_caption_pattern")
 # The keyboard goes to the window at its start, as on a desktop; the pointer to a corner.
 xdotool mousemove 0 0
 sleep 1

@@ -13,7 +13,7 @@ declare -A groups=(
   [test]="xvfb xauth xdotool x11-utils libx11-dev dbus-daemon at-spi2-core openbox wmctrl weston qt6-wayland desktop-file-utils"
   [docs]="imagemagick"
   [windows]="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales"
-  [package]="zip unzip dpkg-dev xz-utils imagemagick"
+  [package]="zip unzip dpkg-dev xz-utils imagemagick lintian devscripts man-db binutils-mingw-w64-x86-64"
   [fuzz]="clang libclang-rt-14-dev"
   [lint]="clang-tidy clang-format cppcheck git"
 )

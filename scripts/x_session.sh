@@ -2,9 +2,13 @@
 # tests and the screenshot script. The sourcing script defines fail() (how it reports a
 # failure and exits; the tests take theirs from tests/e2e/prelude.sh) and owns its clean-up.
 
-# The windows' captions as the program shows them (the main window's is the design's text,
-# version and all); the tests and scripts find the windows by them.
-main_caption='Yarrowin v0.2.1 for Gladiator! by +Pendrosk+'
+# The windows' captions as the program shows them (the main window's is the design's text with
+# the project's version in it); the tests and scripts find the windows by them.
+yarrowin_version=$(sed -n 's/^project(yarrowin VERSION \([0-9.]*\) .*/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../CMakeLists.txt")
+main_caption="Yarrowin v$yarrowin_version for Gladiator! by +Pendrosk+"
+# The start of the main window's caption as a regular expression, as xdotool searches.
+main_caption_pattern="^Yarrowin v${yarrowin_version//./\\.} "
 progress_caption='Bot Creation'
 box_caption='Yarrowin'
 

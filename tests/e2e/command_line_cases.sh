@@ -316,7 +316,7 @@ CASES
     yarrowin $args
     expect_status 1
     expect_out ''
-    expect_err "yarrowin: no player models: $models_dir does not exist; put yarrowin in a folder of its own inside the game folder, beside baseq2"
+    expect_err "yarrowin: no player models: $models_dir does not exist; put yarrowin in the bot add-on's folder inside the game folder, beside baseq2"
   done
   mv "$players.away" "$players"
   [ "$(cat "$list_file")" = $'old list\r' ] || fail 'a run without models changed the list file'

@@ -77,8 +77,8 @@ fi
 QT_QPA_PLATFORM=xcb "$game/tool/yarrowin" >"$work/app.log" 2>&1 &
 app_pid=$!
 
-wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-main=$(find_visible '^Yarrowin v0\.2\.1')
+wait_for 30 "the main window" visible "$main_caption_pattern"
+main=$(find_visible "$main_caption_pattern")
 caption=$(xdotool getwindowname "$main")
 [ "$caption" = "$main_caption" ] || fail "main window caption is '$caption', not '$main_caption'"
 

@@ -132,8 +132,8 @@ start_program() {
       >"$work/app.log" 2>&1 &
     app_pid=$!
   fi
-  wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-  main=$(find_visible '^Yarrowin v0\.2\.1')
+  wait_for 30 "the main window" visible "$main_caption_pattern"
+  main=$(find_visible "$main_caption_pattern")
   wait_for 30 "the main window on the accessibility bus" main_enabled
 }
 

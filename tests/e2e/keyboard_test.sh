@@ -94,8 +94,8 @@ start_xvfb "$work" 1280x1024
 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_ACCESSIBILITY=1 QT_QPA_PLATFORM=xcb \
   "$tool_dir/yarrowin" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-main=$(find_visible '^Yarrowin v0\.2\.1')
+wait_for 30 "the main window" visible "$main_caption_pattern"
+main=$(find_visible "$main_caption_pattern")
 main_on_bus() {
   dump && awk -F'\t' -v c="$main_caption" '$1 == c && $4 == c {f = 1} END {exit !f}' "$work/a11y.log"
 }

@@ -80,8 +80,8 @@ case "$how" in
 esac
 app_pid=$!
 
-wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-main=$(find_visible '^Yarrowin v0\.2\.1')
+wait_for 30 "the main window" visible "$main_caption_pattern"
+main=$(find_visible "$main_caption_pattern")
 wait_for 10 "the main window to take the keyboard" timeout 2 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+r
 

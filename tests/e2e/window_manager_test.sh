@@ -63,8 +63,8 @@ wait_for 15 "openbox to manage the screen" wm_runs
 
 QT_QPA_PLATFORM=xcb "$tool_dir/yarrowin" >"$work/app.log" 2>&1 &
 app_pid=$!
-wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
-main=$(find_visible '^Yarrowin v0\.2\.1')
+wait_for 30 "the main window" visible "$main_caption_pattern"
+main=$(find_visible "$main_caption_pattern")
 
 # prop <window> <property>: the property as xprop prints it, on one line.
 prop() { xprop -id "$1" "$2" 2>/dev/null | tr -s '\n\t ' ' '; }

@@ -63,9 +63,9 @@ shot() {
   shift
   env "$@" QT_QPA_PLATFORM=xcb "$game/tool/yarrowin" >"$work/app.log" 2>&1 &
   app_pid=$!
-  wait_for 30 "the main window ($name)" visible '^Yarrowin v0\.2\.1'
+  wait_for 30 "the main window ($name)" visible "$main_caption_pattern"
   local main
-  main=$(find_visible '^Yarrowin v0\.2\.1')
+  main=$(find_visible "$main_caption_pattern")
   settled() {
     capture "$main" "$work/$name.png" && sleep 0.2 && capture "$main" "$work/$name.again.png" &&
       same "$work/$name.png" "$work/$name.again.png"

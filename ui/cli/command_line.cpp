@@ -18,6 +18,7 @@
 #include "platform/platform.h"
 #include "ui/cli/checked_output.h"
 #include "ui/cli/options.h"
+#include "ui/cli/usage.h"
 #include "ui/logic/error_report.h"
 
 namespace yarrowin::cli {
@@ -76,7 +77,7 @@ bool ModelsFolderFound(const InstallPaths& paths, const CliEnvironment& environm
   const std::string dir = ModelsDir(paths);
   if (environment.reader.IsDirectory(dir)) return true;
   environment.err << kPrefix << "no player models: " << dir
-                  << " does not exist; put yarrowin in a folder of its own inside the game "
+                  << " does not exist; put yarrowin in the bot add-on's folder inside the game "
                      "folder, beside baseq2\n"
                   << std::flush;
   return false;

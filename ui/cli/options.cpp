@@ -5,73 +5,11 @@
 #include <charconv>
 #include <string>
 
-#include "generator/catalogue.h"
 #include "generator/install_paths.h"
 #include "generator/run_settings.h"
 #include "ui/logic/bot_count.h"
 
 namespace yarrowin::cli {
-
-namespace {
-
-// The default models as the usage names them: "a, b, c and d".
-std::string DefaultModelsText() {
-  std::string text;
-  for (std::size_t i = 0; i < kDefaultModels.size(); ++i) {
-    if (i > 0) text += i + 1 == kDefaultModels.size() ? " and " : ", ";
-    text += kDefaultModels[i];
-  }
-  return text;
-}
-
-std::string UsageText() {
-  return std::string(
-             "Usage:\n"
-             "  yarrowin                      starts the windows\n"
-             "  yarrowin --create [options]   writes the bot list without any window, then exits\n"
-             "  yarrowin --list-models        prints the available models, one a line: the name,\n"
-             "                                a tab, the number of usable skins\n"
-             "  yarrowin -h | --help          prints this text\n"
-             "  yarrowin -V | --version       prints the version\n"
-             "\n"
-             "Options of --create, as --option VALUE or --option=VALUE (given again, an option\n"
-             "takes its last value; a long option may be shortened while it stays unambiguous;\n"
-             "-- ends the options):\n"
-             "  --count N          bots to create, 0 to 2147483647 (default ") +
-         std::to_string(kDefaultBotCount) +
-         ")\n"
-         "  --models A,B,...   the models to use, matched to the available models without\n"
-         "                     regard to case (default: those of\n"
-         "                     " +
-         DefaultModelsText() +
-         " that are available)\n"
-         "  --all-models       every available model\n"
-         "  --list NAME        list file name (default " +
-         std::string(kDefaultListFileName) +
-         "); - writes the list to\n"
-         "                     standard output\n"
-         "  --names NAME       names file name (default " +
-         std::string(kDefaultNamesFileName) +
-         ")\n"
-         "  --seed N           a fixed seed (0 to 18446744073709551615): the same installation,\n"
-         "                     names and options give the same file\n"
-         "  --verbose          one summary line when the list is written\n"
-         "\n"
-         "The names file and the list file are beside the program; the models are the folders\n"
-         "of baseq2/players in the folder above it.\n"
-         "Exit status: 0 done, 1 refused or a model unreadable (the reason is shown), 2 failed,\n"
-         "64 usage error. A run stopped by a signal or Ctrl+C leaves the earlier list file as\n"
-         "it was (but a list written in place, in a folder that takes no new file, once its\n"
-         "first lines are out: the program then says so) and ends as stopped by it.\n";
-}
-
-}  // namespace
-
-// Made from the defaults, so the usage names what a run takes.
-const std::string_view kUsage = [] {
-  static const std::string text = UsageText();
-  return std::string_view(text);
-}();
 
 namespace {
 

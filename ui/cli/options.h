@@ -11,9 +11,6 @@
 
 namespace yarrowin::cli {
 
-/// The usage text: the commands, the options of --create and the exit statuses.
-extern const std::string_view kUsage;
-
 /// What the program is asked to do.
 enum class Command : std::uint8_t { kWindows, kCreate, kListModels, kHelp, kVersion };
 

@@ -5,13 +5,15 @@
 
 #include <string_view>
 
+#include "ui/logic/version.h"
+
 namespace yarrowin::ui::text {
 
 /// The application's title: the task bar entry and the caption of every message and error box.
 inline constexpr std::string_view kApplicationTitle = "Yarrowin";
-/// The main window's caption.
+/// The main window's caption, which names the program's version.
 inline constexpr std::string_view kMainWindowCaption =
-    "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+";
+    "Yarrowin v" YARROWIN_VERSION " for Gladiator! by +Pendrosk+";
 /// The progress window's caption.
 inline constexpr std::string_view kProgressWindowCaption = "Bot Creation";
 

@@ -18,7 +18,7 @@
 
 namespace yarrowin::ui {
 
-/// The main window "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+" on the Windows API: the
+/// The main window "Yarrowin v<version> for Gladiator! by +Pendrosk+" on the Windows API: the
 /// run's settings, the model selection, the two file-name prompts and Create List. It holds
 /// the controls and the boxes; its rules decide what every handler does.
 class TForm5 final : public win32::Form, public MainView {

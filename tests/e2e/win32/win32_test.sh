@@ -55,7 +55,7 @@ source "$here/../../../scripts/x_session.sh"
 # shellcheck source=../../../scripts/wine_session.sh
 source "$here/../../../scripts/wine_session.sh"
 
-main_pattern='^Yarrowin v0\.2\.1 for Gladiator! by \+Pendrosk\+$'
+main_pattern="^Yarrowin v${yarrowin_version//./\\.} for Gladiator! by \\+Pendrosk\\+\$"
 progress_pattern='^Bot Creation$'
 box='box:Yarrowin'
 entry='box:User Entry'

@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "ui/cli/options.h"
+#include "ui/cli/usage.h"
 
 namespace yarrowin::cli {
 namespace {
@@ -272,8 +273,8 @@ TEST_F(CommandLineTest, WithoutThePlayersFolderTheCommandsSayWhereItShouldBe) {
   Program("bots2.txt", "old");
   fs::remove_all(game_.GameRoot() + kNativeStyle.separator + "baseq2");
   const std::string message = "yarrowin: no player models: " + ModelsDir(game_.Paths()) +
-                              " does not exist; put yarrowin in a folder of its own inside the "
-                              "game folder, beside baseq2\n";
+                              " does not exist; put yarrowin in the bot add-on's folder inside "
+                              "the game folder, beside baseq2\n";
   for (const Args& args :
        {Args{"--list-models"}, Args{"--create"}, Args{"--create", "--list", "-"}}) {
     const Result result = Run(args);

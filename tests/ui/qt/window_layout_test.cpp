@@ -14,6 +14,7 @@
 
 #include "tests/ui/qt/ui_fixture.h"
 #include "ui/logic/layout.h"
+#include "ui/logic/version.h"
 #include "ui/qt/spin_edit.h"
 
 using yarrowin::testing::GameInstallation;
@@ -268,7 +269,8 @@ class WindowLayoutTest : public QObject {
     GameInstallation game;
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
-    QCOMPARE(form5.windowTitle(), QStringLiteral("Yarrowin v0.2.1 for Gladiator! by +Pendrosk+"));
+    QCOMPARE(form5.windowTitle(),
+             QStringLiteral("Yarrowin v" YARROWIN_VERSION " for Gladiator! by +Pendrosk+"));
     QCOMPARE(form5.minimumSize(), QSize(561, 353));
     QCOMPARE(form5.maximumSize(), QSize(561, 353));
     const Qt::WindowFlags flags = form5.windowFlags();
@@ -379,7 +381,7 @@ class WindowLayoutTest : public QObject {
     windows.Form6->ShowProgress();
     QVERIFY(QTest::qWaitForWindowExposed(windows.Form6.get()));
     QCOMPARE(windows.Form5->windowHandle()->title(),
-             QStringLiteral("Yarrowin v0.2.1 for Gladiator! by +Pendrosk+"));
+             QStringLiteral("Yarrowin v" YARROWIN_VERSION " for Gladiator! by +Pendrosk+"));
     QCOMPARE(windows.Form6->windowHandle()->title(), QStringLiteral("Bot Creation"));
   }
 };
