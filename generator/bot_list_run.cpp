@@ -106,6 +106,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
       try {
         forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
       } catch (const std::system_error&) {
+      } catch (const std::bad_alloc&) {
       }
     }
   }

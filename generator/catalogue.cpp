@@ -383,19 +383,21 @@ void ModelCatalogue::Obtain(std::size_t index) {
     if (on_wait_ && !on_wait_(false)) throw WaitAbandoned{};
     try {
       ReadHere(index);
+      return;
     } catch (const IoError& error) {
-      if (!platform::IsShortage(error) || t.reading.load() == 0) throw;
+      if (!platform::IsShortage(error)) throw;
     } catch (const std::bad_alloc&) {
-      if (t.reading.load() == 0) throw;
     }
-    if (state_[index] != State::kUnread && state_[index] != State::kUnreadable) return;
+    // The threads may hold what the read lacked: they take no more folders, and the read is
+    // made again once none is in one; only that read's failure is the run's.
     t.short_of.store(true);
     t.WakeThreads();
-    std::unique_lock lock(t.mutex);
-    t.awaiting.fetch_add(1);
-    t.done.wait(lock, [&] { return t.reading.load() == 0 || t.abandoned.load(); });
-    t.awaiting.fetch_sub(1);
-    lock.unlock();
+    {
+      std::unique_lock lock(t.mutex);
+      t.awaiting.fetch_add(1);
+      t.done.wait(lock, [&] { return t.reading.load() == 0 || t.abandoned.load(); });
+      t.awaiting.fetch_sub(1);
+    }
     if (t.abandoned.load()) throw WaitAbandoned{};
     ReadHere(index);
   };

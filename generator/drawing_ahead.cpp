@@ -214,6 +214,8 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
     });
   } catch (const std::system_error&) {
     return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
   const auto let_draw = [&] {
     {

@@ -8,7 +8,7 @@
 namespace yarrowin {
 
 RunThread::RunThread(std::function<void()> work) {
-  thread_ = std::thread([this, work = std::move(work)] {
+  thread_ = std::make_unique<platform::JoinableThread>([this, work = std::move(work)] {
     const platform::ThreadWaker waker;
     {
       const std::lock_guard lock(mutex_);
@@ -27,7 +27,7 @@ RunThread::RunThread(std::function<void()> work) {
 RunThread::~RunThread() { Join(); }
 
 void RunThread::Join() {
-  if (!thread_.joinable()) return;
+  if (!thread_) return;
   {
     // A wake that comes before the thread's system call has begun is lost: it is sent again
     // at every look, so that a stop is seen within one look of the call.
@@ -37,7 +37,8 @@ void RunThread::Join() {
       if (waker_ != nullptr && platform::StopRequested() != 0) waker_->Wake();
     }
   }
-  thread_.join();
+  thread_->Join();
+  thread_.reset();
 }
 
 }  // namespace yarrowin

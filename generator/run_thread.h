@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "platform/threads.h"
 
@@ -32,7 +31,7 @@ class RunThread {
   std::condition_variable ended_;
   const platform::ThreadWaker* waker_ = nullptr;  // the thread's, while its work runs
   bool done_ = false;
-  std::thread thread_;
+  std::unique_ptr<platform::JoinableThread> thread_;
 };
 
 }  // namespace yarrowin

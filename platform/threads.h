@@ -13,6 +13,27 @@ namespace yarrowin::platform {
 /// not throw and must own, or share, whatever it uses: the thread may outlive its starter.
 bool StartHelperThread(std::function<void()> work) noexcept;
 
+/// A thread that its starter joins (Join, or the destructor), with a small stack: a run's
+/// own threads have no deep calls, and under a tight limit on memory (ulimit -v) the few
+/// megabytes each would take by default could leave the run nothing for its lines.
+class JoinableThread {
+ public:
+  /// Starts `work`, which must not throw; throws std::system_error when the system refuses a
+  /// thread or its memory.
+  explicit JoinableThread(std::function<void()> work);
+  /// Joins.
+  ~JoinableThread();
+  JoinableThread(const JoinableThread&) = delete;
+  JoinableThread& operator=(const JoinableThread&) = delete;
+
+  /// Waits until the work has ended; once.
+  void Join();
+
+ private:
+  struct Handle;
+  Handle* handle_;
+};
+
 /// Makes the blocking system call of one thread (a write to a pipe nobody reads, a read of a
 /// folder on a hung mount, where the system lets it) return early, so that the thread can
 /// see a stop that was asked for: on POSIX a signal of its own sent to that thread (the call

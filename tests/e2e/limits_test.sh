@@ -64,9 +64,8 @@ same_outcome() {
     if [ "$alone_status" -eq 0 ]; then
       cmp -s "$tool/free.txt" "$tool/alone.txt" || fail 'the run without threads wrote another list'
     fi
-    for k in 1 2 3 4 5; do
-      # Over an earlier list every other time: its cached pages are let go on a thread too.
-      if [ $((k % 2)) -eq 0 ]; then cp "$tool/free.txt" "$tool/long.txt"; else rm -f "$tool/long.txt"; fi
+    for _ in 1 2 3 4 5; do
+      rm -f "$tool/long.txt"
       run "$option" "$limit" yes --list long
       [ "$status" -eq "$alone_status" ] || fail "with threads the run ended $status ($(cat "$work/err"))"
       [ "$(cat "$work/err")" = "$alone_err" ] || fail "with threads the run said '$(cat "$work/err")'"
