@@ -104,12 +104,19 @@ int RunWindows(int argc, char* argv[], const std::string& program_path,
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
   QApplication::setApplicationName(QStringLiteral("Yarrowin"));
-  // Every box and prompt takes the windows' own font too; the first font asked for.
+  // The application id, the name of the desktop entry the Debian package installs
+  // (yarrowin.desktop), through which a Wayland dock finds the program's icon; without it Qt
+  // takes the program's file name, which a player may have changed.
+  QGuiApplication::setDesktopFileName(QStringLiteral("yarrowin"));
+  // Qt asks fontconfig for nothing before this.
   fonts.Wait();
+  yarrowin::ui::UseWindowStyle();
+  // Every box and prompt takes the windows' own font too.
   QApplication::setFont(yarrowin::ui::WindowFont());
 
   yarrowin::ui::TForm6 Form6;
   yarrowin::ui::TForm5 Form5(program_path, Form6);
+  Form6.BelongTo(Form5);
   Form5.TakeModelsFrom(models);
 
   // A stop asked for from outside (TERM, HUP, INT) ends the program. During a run the run

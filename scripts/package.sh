@@ -87,6 +87,23 @@ linux_install() {
 # The names of the Qt modules in an installed folder, in a fixed order.
 modules_in() { (cd "$1" && find . -maxdepth 1 -name 'lib*.so' -printf '%f\n' | sort); }
 
+# The desktop entry and the program's icon in the hicolor theme, below the package's root
+# folder given: docks and task bars show the icon through them (on Wayland only so, matching
+# the entry's name to the program's application id). The icon's images of the sizes that the
+# theme has folders for, as PNG files that keep no time.
+desktop_files() {
+  install -D -m 644 dist/yarrowin.desktop "$1/usr/share/applications/yarrowin.desktop"
+  local scene width height apps
+  while read -r scene width height; do
+    case $width in 16 | 24 | 32 | 48 | 64 | 256) ;; *) continue ;; esac
+    [ "$width" = "$height" ] || continue
+    apps="$1/usr/share/icons/hicolor/${width}x${width}/apps"
+    mkdir -p "$apps"
+    convert "app/yarrowin.ico[$scene]" -strip -depth 8 -define png:exclude-chunks=date,time \
+      "png:$apps/yarrowin.png"
+  done < <(identify -format '%p %w %h\n' app/yarrowin.ico)
+}
+
 for target in "${targets[@]}"; do
   case "$target" in
     win64)
@@ -132,6 +149,7 @@ for target in "${targets[@]}"; do
       readme yarrowin / deb "${modules[0]}" >"$dir/opt/yarrowin/README.txt"
       cp LICENSE "$dir/opt/yarrowin/LICENSE.txt"
       cp /usr/share/doc/fonts-liberation2/copyright "$dir/opt/yarrowin/FONTS-LICENSE.txt"
+      desktop_files "$dir"
       doc="$dir/usr/share/doc/yarrowin"
       mkdir -p "$doc" "$dir/DEBIAN"
       cp "$dir/opt/yarrowin/README.txt" "$doc/README.txt"

@@ -3,7 +3,9 @@
 #
 #   scripts/screenshots.sh          writes docs/main-window.png, docs/model-tooltip.png,
 #                                   docs/progress-window.png and docs/run.png (the main
-#                                   window under the progress window during a run)
+#                                   window under the progress window during a run), then
+#                                   docs/main-window-openbox.png (the main window with its
+#                                   title bar under the openbox window manager)
 #   scripts/screenshots.sh windows  writes docs/win32-main-window.png,
 #                                   docs/win32-model-tooltip.png and
 #                                   docs/win32-progress-window.png (yarrowin.exe under wine)
@@ -12,14 +14,14 @@
 # Xvfb and drives it with xdotool as a user would: the main window as it first shows, the
 # tooltip of a model while the pointer rests on its entry, then a run of tens of millions of
 # bots so the progress window stays up long enough to be captured, cancelled once the picture
-# is taken. No window manager runs, so the pictures show the
-# client areas without title bars.
+# is taken. No window manager runs, so these pictures show the
+# client areas without title bars; the last one is taken with openbox running.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 mode=${1:-linux}
 case "$mode" in
-  linux) scripts/setup.sh core ui test docs ;;
+  linux) scripts/setup.sh core ui test docs ;;  # the test group brings openbox
   windows) scripts/setup.sh core ui test docs windows ;;
   *) echo "usage: screenshots.sh [windows]" >&2; exit 2 ;;
 esac
@@ -39,8 +41,10 @@ source scripts/x_session.sh
 work=$(mktemp -d /tmp/yarrowin-shots.XXXXXX)
 xvfb_pid=''
 app_pid=''
+wm_pid=''
 cleanup() {
   stop "$app_pid"
+  stop "$wm_pid"
   stop "$xvfb_pid"
   rm -rf "$work"
 }
@@ -205,4 +209,26 @@ exited() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_for 30 "the program to exit" exited
 app_pid=''
 
-identify docs/main-window.png docs/model-tooltip.png docs/progress-window.png docs/run.png
+# The main window under a real window manager, with the title bar and frame it draws; a
+# configuration of the script's own, so that the picture does not depend on the machine's.
+export XDG_CONFIG_HOME="$work/config"
+mkdir -p "$XDG_CONFIG_HOME"
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id'; }
+wait_for 15 "openbox to manage the screen" wm_runs
+QT_QPA_PLATFORM=xcb "$demo/yarrowin/yarrowin" >"$work/app.log" 2>&1 &
+app_pid=$!
+wait_for 30 "the main window" visible '^Yarrowin v0\.2\.1'
+main=$(find_visible '^Yarrowin v0\.2\.1')
+# The keyboard goes to the window at its start, as on a desktop; the pointer to a corner.
+xdotool mousemove 0 0
+sleep 1
+import -frame -window "$main" -define png:exclude-chunks=date,time png:docs/main-window-openbox.png
+wait_for 10 "the main window to take the keyboard" xdotool windowactivate --sync "$main"
+xdotool key --clearmodifiers alt+c
+wait_for 30 "the program to exit" exited
+app_pid=''
+
+identify docs/main-window.png docs/model-tooltip.png docs/progress-window.png docs/run.png \
+  docs/main-window-openbox.png

@@ -7,6 +7,12 @@
 // backslash in names are written as \r, \n, \t and \\, so every object stays on one line.
 // Needs the session bus and programs started with accessibility on
 // (QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1). Exits 1 when the bus cannot be reached.
+//
+//   a11y_dump press <window caption> <name>
+//
+// presses the control of that name in that window instead (its first action, what a screen
+// reader's user does to a button), where no keys or clicks can be sent, as on Wayland. Exits 1
+// when there is no such control or it refuses.
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -72,9 +78,18 @@ QString Escaped(const QString& text) {
   return out;
 }
 
+// The control to press: its window's caption and its name.
+struct Press {
+  QString window;
+  QString name;
+};
+
 class Walker {
  public:
-  explicit Walker(QDBusConnection bus) : bus_(std::move(bus)) {}
+  /// Prints every object, or presses the control `press` when one is given.
+  Walker(QDBusConnection bus, const Press* press) : bus_(std::move(bus)), press_(press) {}
+  /// Whether the control was found and pressed.
+  bool Pressed() const { return pressed_; }
 
   void Walk(const ObjectRef& ref, const QString& window, int depth) {
     if (depth > kMaxDepth) return;
@@ -94,7 +109,19 @@ class Walker {
 
     // Depth 0 is the application, depth 1 its windows.
     const QString owner = depth == 1 ? text : window;
-    if (depth > 0) {
+    if (press_ != nullptr) {
+      if (depth > 1 && owner == press_->window && text == press_->name && !pressed_) {
+        QDBusInterface action(ref.service, ref.path.path(), QStringLiteral("org.a11y.atspi.Action"),
+                              bus_);
+        const QDBusReply<bool> done = action.call(QStringLiteral("DoAction"), 0);
+        pressed_ = done.isValid() && done.value();
+        if (!pressed_) {
+          std::fprintf(stderr, "a11y_dump: %s refused the press: %s\n", text.toUtf8().constData(),
+                       done.error().message().toUtf8().constData());
+        }
+        return;
+      }
+    } else if (depth > 0) {
       std::printf("%s\t%s\t%s\t%s\t%s\n", Escaped(owner).toUtf8().constData(),
                   role_name.toUtf8().constData(), enabled ? "enabled" : "disabled",
                   Escaped(text).toUtf8().constData(), focused ? "focused" : "-");
@@ -106,6 +133,8 @@ class Walker {
 
  private:
   QDBusConnection bus_;
+  const Press* press_;
+  bool pressed_ = false;
 };
 
 }  // namespace
@@ -139,7 +168,15 @@ int main(int argc, char* argv[]) {
                  programs.error().message().toUtf8().constData());
     return 1;
   }
-  Walker walker(bus);
+  const QStringList args = QCoreApplication::arguments();
+  const bool pressing = args.size() == 4 && args[1] == QLatin1String("press");
+  const Press press{pressing ? args[2] : QString(), pressing ? args[3] : QString()};
+  Walker walker(bus, pressing ? &press : nullptr);
   for (const ObjectRef& program : programs.value()) walker.Walk(program, QString(), 0);
+  if (pressing && !walker.Pressed()) {
+    std::fprintf(stderr, "a11y_dump: pressed no '%s' in '%s'\n", press.name.toUtf8().constData(),
+                 press.window.toUtf8().constData());
+    return 1;
+  }
   return 0;
 }

@@ -67,6 +67,28 @@ check_line_ends() {
   esac
 }
 
+# The package's desktop entry, valid by desktop-file-validate, named by the program's
+# application id and shown in no menu, and the program's icon in the hicolor theme at each of
+# its sizes there.
+check_desktop_files() {
+  local files="$work/deb-files" entry size
+  dpkg-deb -x "$1" "$files"
+  entry="$files/usr/share/applications/yarrowin.desktop"
+  [ -f "$entry" ] || fail "the package lacks /usr/share/applications/yarrowin.desktop"
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" || fail "desktop-file-validate refuses the desktop entry"
+  else
+    echo "check_packages: desktop-file-validate is missing: the desktop entry is not validated"
+  fi
+  grep -qx 'NoDisplay=true' "$entry" || fail "the desktop entry would show in menus"
+  grep -qx 'Icon=yarrowin' "$entry" || fail "the desktop entry does not name the icon yarrowin"
+  for size in 16 24 32 48 64 256; do
+    [ "$(identify -format '%m %wx%h' "$files/usr/share/icons/hicolor/${size}x$size/apps/yarrowin.png" 2>&1)" = \
+      "PNG ${size}x$size" ] || fail "the package has no ${size}x$size PNG icon in the hicolor theme"
+  done
+  rm -rf "$files"
+}
+
 case_name='zip contents'
 [ "$(unzip -Z1 "$zip" | tr '\n' ' ')" = 'yarrowin.exe yarrowin.com botnames.dat README.txt LICENSE.txt ' ] ||
   fail "the zip holds: $(unzip -Z1 "$zip" | tr '\n' ' ')"
@@ -130,6 +152,7 @@ for file in ./opt/yarrowin/yarrowin "./opt/yarrowin/$module" ./opt/yarrowin/botn
   ./usr/share/doc/yarrowin/copyright ./usr/share/doc/yarrowin/README.txt; do
   dpkg-deb -c "$deb" | awk '{print $6}' | grep -qxF "$file" || fail "the package lacks $file"
 done
+check_desktop_files "$deb"
 if [ "$(id -u)" -eq 0 ] && command -v apt-get >/dev/null; then
   if dpkg-query -W -f='${Status}' yarrowin 2>/dev/null | grep -q 'ok installed'; then
     echo "check_packages: yarrowin is installed on this machine already: the package is not tried"

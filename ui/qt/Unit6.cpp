@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "ui/logic/accessible_name.h"
 #include "ui/logic/layout.h"
@@ -38,7 +39,8 @@ const int kLabel2MinWidth = LayoutOf("Label2").width;
 }  // namespace
 
 TForm6::TForm6(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+    // A dialog: X11 window managers read the main window it belongs to only from dialogs.
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                           Qt::CustomizeWindowHint | Qt::WindowStaysOnTopHint) {
   setObjectName(QStringLiteral("Form6"));
@@ -85,7 +87,24 @@ TForm6::TForm6(QWidget* parent)
   connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
 }
 
+void TForm6::BelongTo(QWidget& main) { main_ = &main; }
+
 void TForm6::ShowProgress() {
+  // Minimised when an earlier run ended, the window would show minimised again, and the user
+  // would see neither the progress nor Cancel. Qt keeps a hidden window's minimised state, and
+  // on X11 it maps the hidden window to take that state back, which shows it before it is
+  // shown and without the states it asks for then (to stay on top); a new native window
+  // starts in the normal state instead.
+  if (windowState() & Qt::WindowMinimized) {
+    destroy();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+  }
+  // The main window is shown by now, so it has its native window. The window system reads the
+  // transient parent each time the window is shown.
+  if (main_ != nullptr && main_->windowHandle() != nullptr) {
+    winId();
+    windowHandle()->setTransientParent(main_->windowHandle());
+  }
   show();
   raise();
   activateWindow();

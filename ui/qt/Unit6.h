@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <string>
@@ -23,6 +24,11 @@ class TForm6 : public QWidget, public ProgressView {
   /// The window with its controls, hidden.
   explicit TForm6(QWidget* parent = nullptr);
 
+  /// Makes the window belong to the main window `main`: shown, it is a dialog transient for
+  /// `main` (WM_TRANSIENT_FOR on X11, the toplevel's parent on Wayland), so that every window
+  /// manager and compositor keeps it above `main`.
+  void BelongTo(QWidget& main);
+
   QFrame* Panel1;
   QGroupBox* GroupBox1;
   QProgressBar* ProgressBar1;
@@ -30,8 +36,9 @@ class TForm6 : public QWidget, public ProgressView {
   QLabel* Label2;
   QPushButton* SpeedButton1;
 
-  // ProgressView: what the rules do with this window. ShowProgress also gives it the
-  // keyboard; the counter is the core's bytes in the local 8-bit encoding.
+  // ProgressView: what the rules do with this window. ShowProgress brings it back from
+  // minimised, raises it and gives it the keyboard; the counter is the core's bytes in the
+  // local 8-bit encoding.
   void ShowProgress() override;
   void SetRange(std::int32_t count) override;
   void ShowPosition(std::int32_t position, const std::string& counter) override;
@@ -45,6 +52,9 @@ class TForm6 : public QWidget, public ProgressView {
  private slots:
   /// Cancel: closes (hides) the window.
   void SpeedButton1Click();
+
+ private:
+  QPointer<QWidget> main_;
 };
 
 }  // namespace yarrowin::ui

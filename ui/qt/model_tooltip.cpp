@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/logic/model_preview.h"
 #include "ui/logic/tooltip_place.h"
@@ -18,7 +19,10 @@ namespace yarrowin::ui {
 
 namespace {
 
-QImage ToImage(const ModelPreview& preview) {
+// The picture in screen pixels for a screen of device pixel ratio `ratio`: each pixel a block
+// of whole screen pixels, the zoom times the ratio rounded (a 2 x 2 block of a doubled icon is
+// 4 x 4 at ratio 2, 3 x 3 at 1.5), so that the screen shows it as it is, never smoothed.
+QImage ToImage(const ModelPreview& preview, qreal ratio) {
   if (!preview.picture) return {};
   const RgbaImage& picture = *preview.picture;
   QImage image(picture.width, picture.height, QImage::Format_RGBA8888);
@@ -33,10 +37,13 @@ QImage ToImage(const ModelPreview& preview) {
       line[4 * x + 3] = row[x].a;
     }
   }
-  if (preview.zoom == 1) return image;
-  // Each pixel becomes a block, as a small icon is meant to look enlarged.
-  return image.scaled(picture.width * preview.zoom, picture.height * preview.zoom,
-                      Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  const int block = std::max(1, qRound(preview.zoom * ratio));
+  if (block != 1) {
+    image = image.scaled(picture.width * block, picture.height * block, Qt::IgnoreAspectRatio,
+                         Qt::FastTransformation);
+  }
+  image.setDevicePixelRatio(ratio);
+  return image;
 }
 
 // The place of the tooltip for the pointer at `pointer`, on the pointer's screen.
@@ -83,7 +90,8 @@ ModelTooltip::~ModelTooltip() {
 
 void ModelTooltip::ShowPreview(const ModelPreview& preview, QWidget* area, const QRect& entry,
                                const QPoint& global_pos) {
-  picture_ = ToImage(preview);
+  const QScreen* screen = QGuiApplication::screenAt(global_pos);
+  picture_ = ToImage(preview, screen != nullptr ? screen->devicePixelRatio() : devicePixelRatio());
   picture_label_->setPixmap(picture_.isNull() ? QPixmap() : QPixmap::fromImage(picture_));
   picture_label_->setVisible(!picture_.isNull());
   text_label_->setText(

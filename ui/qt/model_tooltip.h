@@ -33,7 +33,8 @@ class ModelTooltip final : public QFrame {
 
   /// The line of text shown.
   QString Text() const;
-  /// The picture as drawn (zoom applied); a null image when there is none.
+  /// The picture as drawn, in screen pixels (zoom and the screen's device pixel ratio
+  /// applied, each pixel a block of whole screen pixels); a null image when there is none.
   QImage Picture() const { return picture_; }
 
  protected:

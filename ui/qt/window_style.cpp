@@ -1,6 +1,7 @@
 #include "ui/qt/window_style.h"
 
 #include <qdrawutil.h>
+#include <QApplication>
 #include <QEvent>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -10,6 +11,8 @@
 #include <QPainter>
 #include <QResource>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QWidget>
 #include <algorithm>
 
@@ -34,6 +37,14 @@ const QString& CarriedFamily() {
 }
 
 }  // namespace
+
+void UseWindowStyle() {
+  // A desktop style draws the controls its own way (Adwaita's spin box arrows side by side as a
+  // cramped "+-", plates without their bevel, enabled lists as dim as disabled ones). Fusion
+  // is built into Qt, so every system has it; the layout is measured with it.
+  if (QStyle* style = QStyleFactory::create(QStringLiteral("Fusion")))
+    QApplication::setStyle(style);
+}
 
 QFont WindowFont() {
   QFont font;

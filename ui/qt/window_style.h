@@ -9,6 +9,12 @@ class QWidget;
 
 namespace yarrowin::ui {
 
+/// Draws every window and box with the program's own style, Fusion, whatever style the desktop,
+/// `-style` or QT_STYLE_OVERRIDE chose, so that the spin edit's buttons, the plates' bevels and
+/// the lists' colours are the design's; the palette stays the desktop's where it gives one.
+/// Call it once the application object exists, before the windows are made.
+void UseWindowStyle();
+
 /// The window font of every window and box: Liberation Sans (drawn like Arial, to the same
 /// widths), 11 pixels high, regular, from the copy built into the program.
 QFont WindowFont();

@@ -196,7 +196,9 @@ class CreateListTest : public QObject {
       QVERIFY(form5.isVisible());
       // The accelerators of the disabled window do nothing, even when it has the keyboard.
       form5.activateWindow();
-      QVERIFY(QTest::qWaitForWindowActive(&form5));
+      // The progress window belongs to the main window, which Qt therefore counts as active
+      // while the progress window is: the keyboard must have moved to the main window itself.
+      QTRY_COMPARE(QApplication::activeWindow(), &form5);
       QTest::keyClick(&form5, Qt::Key_R, Qt::AltModifier);
       QTest::keyClick(&form5, Qt::Key_C, Qt::AltModifier);
       QTest::qWait(250);  // longer than an accelerator's press

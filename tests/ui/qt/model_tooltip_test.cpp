@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,52 @@ class ModelTooltipTest : public QObject {
       QVERIFY(!tip.isVisible());
     }
     QVERIFY(windows.boxes.calls.empty());
+  }
+
+  // What the screen gets at any scale: each pixel of the icon a block of whole screen pixels,
+  // its colour exactly, never smoothed into its neighbours. The suite runs this case at scale
+  // factors 1, 1.5 and 2 (QT_SCALE_FACTOR).
+  void DrawnInBlocksOfWholePixels() {
+    GameInstallation game;
+    AddModels(game);
+    Windows windows(game);
+    windows.ShowMain();
+    QVERIFY(RestOn(windows.Form5->ListBox1, "male"));
+    const ModelTooltip& tip = windows.Form5->ModelTip();
+    QVERIFY(tip.isVisible());
+    const auto* label = tip.findChild<QLabel*>("ModelTooltipPicture");
+    QVERIFY(label != nullptr);
+    const qreal ratio = tip.devicePixelRatio();
+    // The 32 x 32 icon is drawn at twice its size: a block of twice the ratio, whole.
+    const int block = std::max(1, qRound(2 * ratio));
+    const QImage icon = Decoded(kManIcon);
+    const QImage drawn = const_cast<ModelTooltip&>(tip).grab().toImage();
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    // Where the picture lies in the drawing: centred in its label, in the window's pixels as
+    // the label centres it, then in screen pixels.
+    const QSize picture = icon.size() * block;
+    const QSize in_window = picture / ratio;
+    const QPoint centred =
+        label->geometry().topLeft() + QPoint((label->width() - in_window.width()) / 2,
+                                             (label->height() - in_window.height()) / 2);
+    const QPoint origin = (QPointF(centred) * ratio).toPoint();
+    for (int y = 0; y < picture.height(); ++y) {
+      for (int x = 0; x < picture.width(); ++x) {
+        const QColor want = icon.pixelColor(x / block, y / block);
+        const QColor got = drawn.pixelColor(origin + QPoint(x, y));
+        if (got != want) {
+          QFAIL(
+              qPrintable(QStringLiteral("at scale %1 the screen pixel %2,%3 of the picture is %4, "
+                                        "not %5 of the icon pixel %6,%7")
+                             .arg(ratio)
+                             .arg(x)
+                             .arg(y)
+                             .arg(got.name(QColor::HexArgb), want.name(QColor::HexArgb))
+                             .arg(x / block)
+                             .arg(y / block)));
+        }
+      }
+    }
   }
 
   void SkinWithoutIconIsShownScaledDown() {

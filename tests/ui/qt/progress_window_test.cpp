@@ -1,9 +1,12 @@
 // The progress window on its own: Cancel and the close box only hide it, minimising keeps
-// it shown, the range and the counter it displays.
+// it shown, a minimised window comes back normal at the next run, it belongs to the main
+// window, the range and the counter it displays.
 
+#include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QWindow>
 
@@ -55,6 +58,48 @@ class ProgressWindowTest : public QObject {
     form6.showMinimized();
     QCoreApplication::processEvents();
     QVERIFY(form6.IsShown());
+  }
+
+  void MinimisedAtTheEndOfARunShowsNormalAtTheNext() {
+    TForm6 form6;
+    form6.ShowProgress();
+    QVERIFY(QTest::qWaitForWindowExposed(&form6));
+    form6.showMinimized();
+    QTRY_VERIFY(form6.windowState() & Qt::WindowMinimized);
+    form6.CloseProgress();
+    QVERIFY(!form6.IsShown());
+    form6.ShowProgress();
+    QVERIFY(form6.IsShown());
+    QCOMPARE(form6.windowState() & Qt::WindowMinimized, Qt::WindowNoState);
+    QCOMPARE(form6.windowHandle()->windowStates() & Qt::WindowMinimized, Qt::WindowNoState);
+    // Raised with the keyboard, so that Alt+C cancels at once.
+    QTRY_COMPARE(QApplication::activeWindow(), &form6);
+    QTest::keyClick(&form6, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY(!form6.IsShown());
+  }
+
+  void BelongsToTheMainWindow() {
+    QWidget main;
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    TForm6 form6;
+    form6.BelongTo(main);
+    for (int run = 0; run < 2; ++run) {
+      form6.ShowProgress();
+      QVERIFY(QTest::qWaitForWindowExposed(&form6));
+      // A dialog transient for the main window, which X11 window managers and Wayland
+      // compositors keep above it; still asking to stay on top of every other window.
+      QCOMPARE(form6.windowType(), Qt::Dialog);
+      QCOMPARE(form6.windowHandle()->transientParent(), main.windowHandle());
+      QVERIFY(form6.windowFlags() & Qt::WindowStaysOnTopHint);
+      QVERIFY(form6.windowFlags() & Qt::WindowMinimizeButtonHint);
+      QVERIFY(!(form6.windowFlags() & Qt::WindowMaximizeButtonHint));
+      // Centred on the screen, as the main window is.
+      const QRect area = form6.screen()->availableGeometry();
+      QVERIFY((form6.frameGeometry().center() - area.center()).manhattanLength() <= 2);
+      form6.CloseProgress();
+      QVERIFY(!form6.IsShown());
+    }
   }
 
   void RangeAndCounter() {

@@ -142,6 +142,7 @@ Windows::Windows(const GameInstallation& game, bool real_boxes, const DirectoryR
       Form5(std::make_unique<ui::TForm5>(game.ProgramPath(), *Form6,
                                          reader != nullptr ? *reader : NativeDirectoryReader())) {
   if (!real_boxes) Form5->SetDialogs(boxes);
+  Form6->BelongTo(*Form5);
 }
 
 Windows::~Windows() {
