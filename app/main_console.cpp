@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "platform/ansi_text.h"
+#include "platform/io_error.h"
 #include "platform/platform.h"
 #include "platform/stop_request.h"
 #include "ui/cli/command_line.h"
+#include "ui/logic/error_report.h"
 
 namespace {
 
@@ -28,9 +30,11 @@ int StartWindows() {
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(path.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         nullptr, &startup, &process)) {
-    const DWORD error = ::GetLastError();
-    std::cerr << "yarrowin: cannot start " << yarrowin::platform::Narrow(path) << ": error "
-              << error << '\n';
+    // Worded as every other failure: the file, and the run-time's text.
+    const yarrowin::IoError failure =
+        yarrowin::platform::SystemError(static_cast<int>(::GetLastError()));
+    std::cerr << "yarrowin: " << yarrowin::platform::Narrow(path) << ": "
+              << yarrowin::ui::ErrorReportText(failure.what()) << '\n';
     return 1;
   }
   ::CloseHandle(process.hThread);

@@ -4,17 +4,25 @@
 #include "app/qt_module.h"
 
 #include <fontconfig/fontconfig.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/side_thread.h"
@@ -34,18 +42,105 @@ bool IsSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
-// Whether Qt would show the windows on the X server of DISPLAY and that server cannot be
-// reached (a DISPLAY left over from an old `ssh -X`, a server that was stopped): Qt would
-// abort then, with advice to reinstall the program. Asks the server the way Qt does.
-bool XDisplayUnreachable() {
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
-  const bool x11 = platform != nullptr && *platform != '\0' ? std::strncmp(platform, "xcb", 3) == 0
-                                                            : !IsSet("WAYLAND_DISPLAY");
-  if (!x11 || !IsSet("DISPLAY")) return false;
+std::string Value(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::string(value) : std::string();
+}
+
+// Why the X server of DISPLAY cannot take the windows; empty when it answers. Asks the server
+// the way Qt does.
+std::string XProblem() {
+  if (!IsSet("DISPLAY")) return "DISPLAY is not set";
   xcb_connection_t* connection = ::xcb_connect(nullptr, nullptr);
   const bool failed = ::xcb_connection_has_error(connection) != 0;
   ::xcb_disconnect(connection);
-  return failed;
+  if (!failed) return {};
+  return "the X display " + Value("DISPLAY") + " does not answer";
+}
+
+// Whether Qt has a platform plugin for Wayland where it looks for its plugins.
+bool QtHasWaylandPlugin() {
+  QStringList folders = {QLibraryInfo::path(QLibraryInfo::PluginsPath) +
+                         QStringLiteral("/platforms")};
+  for (const QString& folder :
+       qEnvironmentVariable("QT_PLUGIN_PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    folders << folder + QStringLiteral("/platforms");
+  }
+  folders << qEnvironmentVariable("QT_QPA_PLATFORM_PLUGIN_PATH");
+  for (const QString& folder : folders) {
+    if (!folder.isEmpty() &&
+        !QDir(folder).entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Why the Wayland compositor of WAYLAND_DISPLAY cannot take the windows; empty when it
+// answers. Its socket is found the way the Wayland library finds it.
+std::string WaylandProblem() {
+  // A compositor that started this program may have handed it a connection.
+  if (IsSet("WAYLAND_SOCKET")) return {};
+  const std::string display = IsSet("WAYLAND_DISPLAY") ? Value("WAYLAND_DISPLAY") : "wayland-0";
+  std::string problem = "the Wayland display " + display + " does not answer";
+  std::string path = display;
+  if (display.front() != '/') {
+    if (!IsSet("XDG_RUNTIME_DIR")) return problem + " (XDG_RUNTIME_DIR is not set)";
+    path = Value("XDG_RUNTIME_DIR") + "/" + display;
+  }
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) return problem;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return problem;
+  const bool answered =
+      ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::close(fd);
+  if (!answered) return problem;
+  if (!QtHasWaylandPlugin()) {
+    return "Qt has no Wayland platform plugin here for the Wayland display " + display +
+           " (the package qt6-wayland brings it)";
+  }
+  return {};
+}
+
+// Why none of the window systems Qt would try, in its order, can take the windows; empty when
+// one can, or when Qt is asked for another platform, which it then checks itself. Qt would
+// abort otherwise, with advice to reinstall the program.
+std::string DisplayProblem() {
+  std::vector<std::string> platforms;
+  if (IsSet("QT_QPA_PLATFORM")) {
+    // "name:arguments;name:arguments", tried in turn.
+    const std::string asked = Value("QT_QPA_PLATFORM");
+    for (std::size_t start = 0; start <= asked.size();) {
+      const std::size_t end = std::min(asked.find(';', start), asked.size());
+      const std::string entry = asked.substr(start, end - start);
+      platforms.push_back(entry.substr(0, entry.find(':')));
+      start = end + 1;
+    }
+  } else {
+    // Qt's own order: Wayland first where a Wayland session is under way, then X.
+    if (IsSet("WAYLAND_DISPLAY") || Value("XDG_SESSION_TYPE") == "wayland") {
+      platforms.emplace_back("wayland");
+    }
+    platforms.emplace_back("xcb");
+  }
+  std::string problems;
+  for (const std::string& platform : platforms) {
+    std::string problem;
+    if (platform == "xcb") {
+      problem = XProblem();
+    } else if (std::string_view(platform).starts_with("wayland")) {
+      problem = WaylandProblem();
+    } else {
+      return {};
+    }
+    if (problem.empty()) return {};
+    if (!problems.empty()) problems += ", and ";
+    problems += problem;
+  }
+  return problems;
 }
 
 // Fontconfig reads its configuration and the system's font lists the first time a font is
@@ -138,9 +233,9 @@ int RunWindows(int argc, char* argv[], const std::string& program_path,
 
 // Everything else in the module is hidden; this is what the program looks up.
 extern "C" __attribute__((visibility("default"))) int YarrowinQtMain(int argc, char* argv[]) {
-  if (XDisplayUnreachable()) {
-    std::cerr << "yarrowin: cannot open the display " << std::getenv("DISPLAY")
-              << " to show the windows on; yarrowin --create writes a bot list without them\n";
+  if (const std::string problem = DisplayProblem(); !problem.empty()) {
+    std::cerr << "yarrowin: no display to show the windows on: " << problem
+              << "; yarrowin --create writes a bot list without them\n";
     return 1;
   }
   // Both are read while Qt starts.

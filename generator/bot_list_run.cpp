@@ -528,8 +528,7 @@ void QueueLines(std::int32_t count, ProgressSink& sink, RandomSource& random,
 
 void WriteLines(const RunSettings& settings, const InstallPaths& paths, ProgressSink& sink,
                 RandomSource& random, const DirectoryReader& reader, const NameList& names,
-                const ListWrite* to) {
-  std::optional<platform::ReplacementFile> file;
+                const ListWrite* to, std::optional<platform::ReplacementFile>& file) {
   const std::string list_path = ListFilePath(paths, settings.list_file_name);
   std::thread forget;
   struct Join {
@@ -610,16 +609,25 @@ void Run(const RunSettings& settings, const InstallPaths& paths, ProgressSink& s
   if (settings.profiles.empty()) throw std::invalid_argument("There are no profiles to give");
 
   sink.BeginProgress(settings.bot_count);
+  // Outlives the writing (and its threads), so that a run that fails can still tell what
+  // became of the list file.
+  std::optional<platform::ReplacementFile> file;
+  // A failed run still closes the progress window and gives the main window back.
+  const auto end_failed = [&sink, &file] {
+    const bool written_in_part = file && file->target_cut();
+    file.reset();
+    if (written_in_part) sink.ListWrittenInPart();
+    sink.EndProgress();
+  };
   try {
-    WriteLines(settings, paths, sink, random, reader, names, to);
+    WriteLines(settings, paths, sink, random, reader, names, to, file);
   } catch (IoError& error) {
     // What the models did not name is the list file's.
     error.NameFile(settings.list_file_name);
-    sink.EndProgress();
+    end_failed();
     throw;
   } catch (...) {
-    // A failed run still closes the progress window and gives the main window back.
-    sink.EndProgress();
+    end_failed();
     throw;
   }
   sink.EndProgress();

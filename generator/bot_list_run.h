@@ -35,6 +35,10 @@ class ProgressSink {
   virtual void PumpMessages() = 0;
   /// Once at the end, also when the run fails: close progress, enable and raise the main window.
   virtual void EndProgress() = 0;
+  /// Just before EndProgress, only when the run fails or is stopped after it began writing its
+  /// list file in place (a folder that takes no new file): the list file has lost its earlier
+  /// lines and holds those written so far. Does nothing unless the sink reports it.
+  virtual void ListWrittenInPart() {}
 };
 
 /// Thrown by a run whose names file does not fit in memory; the list file is left as it was.
@@ -65,7 +69,8 @@ extern const std::string kNoModelsNotice;
 /// Writes the bot list file for `settings`: refuses with notices when names or models are
 /// missing, else writes one line per bot with progress and cancellation through `sink`.
 /// The list file is replaced only when the run ends (finished or cancelled); a failure
-/// leaves it as it was, ends the progress display and throws (IoError for the file system,
+/// leaves it as it was (but see ProgressSink::ListWrittenInPart), ends the progress display
+/// and throws (IoError for the file system,
 /// NoUsableSkinError, std::invalid_argument for a negative count, NamesTooLarge when the
 /// names file does not fit in memory, RunStopped when a stop was asked for during the run).
 /// `names` receives the names loaded by this run; the earlier ones are let go first.

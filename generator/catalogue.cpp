@@ -11,16 +11,16 @@ namespace yarrowin {
 
 namespace {
 
-unsigned char FoldCase(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') ? static_cast<unsigned char>(u - 'A' + 'a') : u;
-}
-
 bool EqualNoCase(std::string_view a, std::string_view b) { return CompareNoCase(a, b) == 0; }
+
+// The skin tests take only A to Z for letters of another case, as the game does.
+bool AsciiEqualNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}
 
 bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
-         EqualNoCase(text.substr(text.size() - suffix.size()), suffix);
+         AsciiEqualNoCase(text.substr(text.size() - suffix.size()), suffix);
 }
 
 // Names equal without regard to case come byte-wise smallest first ("BRUTE", "Brute",
@@ -39,17 +39,6 @@ void SortUniqueNoCase(std::vector<std::string>& names) {
 }
 
 }  // namespace
-
-int CompareNoCase(std::string_view a, std::string_view b) {
-  const std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char ca = FoldCase(a[i]);
-    const unsigned char cb = FoldCase(b[i]);
-    if (ca != cb) return ca < cb ? -1 : 1;
-  }
-  if (a.size() == b.size()) return 0;
-  return a.size() < b.size() ? -1 : 1;
-}
 
 bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name) {
   return std::any_of(list.begin(), list.end(),
@@ -110,8 +99,8 @@ std::string_view SkinName(std::string_view file_name) {
 bool IsAcceptableSkin(std::string_view file_name) {
   const std::string_view skin = SkinName(file_name);
   const std::string_view suffix = skin.size() < 2 ? skin : skin.substr(skin.size() - 2);
-  if (EqualNoCase(suffix, "_i")) return false;
-  return !EqualNoCase(skin, "weapon");
+  if (AsciiEqualNoCase(suffix, "_i")) return false;
+  return !AsciiEqualNoCase(skin, "weapon");
 }
 
 SkinChoices PrepareSkins(const std::vector<std::string>& skin_files) {

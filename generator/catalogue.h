@@ -12,14 +12,14 @@
 #include <vector>
 
 #include "generator/install_paths.h"
+#include "generator/letter_case.h"
 #include "generator/random_source.h"
 #include "platform/directory_reader.h"
 
 namespace yarrowin {
 
-/// Orders two names without regard to letter case (<0, 0, >0); ties broken by nothing else.
-int CompareNoCase(std::string_view a, std::string_view b);
-/// Whether `list` holds `name` without regard to letter case.
+/// Whether `list` holds `name` without regard to letter case (CompareNoCase), for every
+/// letter.
 bool ContainsNoCase(const std::vector<std::string>& list, std::string_view name);
 
 /// The model directories below ModelsDir that are not hidden or system and whose names the game

@@ -70,9 +70,15 @@ TextBuffer ReadText(const std::string& path);
 
 /// UTF-16 code units (two bytes each, little or big endian; an odd last byte is dropped) as
 /// the system's narrow text: UTF-8 on Linux, the ANSI code page on Windows. A character with
-/// no spelling there becomes the code page's default character (on Linux an unpaired
-/// surrogate becomes U+FFFD). Throws std::bad_alloc.
+/// no spelling there becomes the code page's default character, one for each character, also
+/// for one of two units (on Linux an unpaired surrogate becomes U+FFFD). Throws
+/// std::bad_alloc.
 std::string Utf16ToNarrow(std::string_view units, bool big_endian);
+/// UTF-8 `text` as the system's narrow text, in place: as it is on Linux; on Windows in the
+/// ANSI code page, a character with no spelling there (and a byte that starts no UTF-8
+/// character) becoming the code page's default character, one for each. Throws
+/// std::bad_alloc.
+void Utf8ToNarrow(TextBuffer& text);
 
 /// How a ReplacementFile makes its new file.
 enum class NewFile {
@@ -83,21 +89,29 @@ enum class NewFile {
   kNamed,
 };
 
+/// The text of the failure of a run whose list file, written in place, another run is
+/// writing.
+inline constexpr std::string_view kWrittenByAnotherRun =
+    "Another run is writing this list file; try again once it has ended";
+
 /// A new file beside `target` that takes the target's place in one rename when committed,
 /// so a failed run leaves the earlier file as it was. Writes are buffered and checked. While
 /// it has a name, its writer holds it (a lock on POSIX, a handle that shares no deletion on
 /// Windows), so that a run elsewhere tells a live new file from one whose writer is gone; the
 /// hidden name stays within 255 characters whatever the target's name. On POSIX, where no
 /// file may be made in the target's directory but the existing target may be written, the
-/// target is truncated and written in place instead (what is written stays, also when the
-/// run fails).
+/// target is written in place instead, held locked against other writers of this kind: it is
+/// left as it was until the first bytes go out (at the first flush, or the commit), then
+/// emptied and written; from then on what is written stays, also when the run fails, in
+/// whole pieces as they were given to Write (a write that fails takes its piece away again).
 class ReplacementFile {
  public:
   /// Removes the new files that earlier writers of `target` left behind and that no live
   /// writer holds, then creates the new file in the target's directory. Throws IoError: the
   /// target cannot be written, the directory does not exist, or the target is no regular
   /// file (a device, a pipe, a socket, a directory, or on Windows a device name such as NUL)
-  /// with kFileAccessDenied.
+  /// with kFileAccessDenied; a target to be written in place that another ReplacementFile
+  /// writes in place with kFileAccessDenied and the text kWrittenByAnotherRun.
   explicit ReplacementFile(const std::string& target,
                            NewFile kind = NewFile::kUnnamedWhereSupported);
   /// Removes the new file unless it was committed.
@@ -113,6 +127,15 @@ class ReplacementFile {
   void Discard() noexcept;
   /// The new file's path while it has a name; empty while it has none or after the end.
   const std::string& temp_path() const noexcept { return temp_path_; }
+  /// Whether the target is written in place and has already lost its earlier content, so a
+  /// run that ends now leaves the target holding what was written; never on Windows.
+  bool target_cut() const noexcept {
+#ifdef _WIN32
+    return false;
+#else
+    return target_cut_;
+#endif
+  }
 
  private:
   void Flush();
@@ -120,6 +143,12 @@ class ReplacementFile {
   // Makes the named new file; false, with nothing made, when the folder may not be written
   // and `may_write_in_place` says the target can be written instead.
   bool CreateNamed(const std::string& dir, const std::string& stem, bool may_write_in_place);
+  // Opens the target to be written in place, and locks it; nothing of it changes yet.
+  void OpenInPlace();
+  // Empties the target written in place, before its first bytes.
+  void CutInPlace();
+  // Writes `bytes` to the file (in place: after emptying it, the first time).
+  void WriteOut(std::string_view bytes);
   void GiveName();
   void StartWriteBack(std::size_t size);
   void Reserve(std::size_t size);
@@ -143,8 +172,18 @@ class ReplacementFile {
   // Whether the disk gets each block as soon as it is written: only when an earlier file is
   // replaced, whose rename would otherwise wait for all of them.
   bool start_write_back_ = false;
-  bool in_place_ = false;  // the target itself is written: no file could be made beside it
+  bool in_place_ = false;    // the target itself is written: no file could be made beside it
+  bool target_cut_ = false;  // written in place, the target's earlier content is gone
 #endif
 };
+
+#ifdef _WIN32
+/// What ReplacementFile::Commit does where the system cannot rename an open file: closes
+/// `writer`, the writer's handle of the new file at `path`, and moves the file over `target`,
+/// tried again for about a second while another program holds the target. All the while the
+/// file is held by a handle that lets it be moved but keeps a run elsewhere from taking it
+/// for a leftover. Throws IoError.
+void MoveNewFileOver(void* writer, const std::wstring& path, const std::wstring& target);
+#endif
 
 }  // namespace yarrowin::platform

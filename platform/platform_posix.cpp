@@ -292,6 +292,9 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
+// The narrow text is UTF-8 already.
+void Utf8ToNarrow(TextBuffer&) {}
+
 std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
   const auto unit_at = [&](std::size_t i) {
     const auto high = static_cast<unsigned char>(units[big_endian ? i : i + 1]);
@@ -536,10 +539,7 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
   }
   try {
     if (fd_ < 0 && !in_place_) in_place_ = !CreateNamed(dir, stem, exists);
-    if (in_place_) {
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-      if (fd_ < 0) ThrowErrno();
-    }
+    if (in_place_) OpenInPlace();
     buffer_.reserve(kFlushSize);
   } catch (...) {
     Discard();
@@ -556,6 +556,39 @@ ReplacementFile::ReplacementFile(const std::string& target, NewFile kind) : targ
   } else {
     ::fchmod(fd_, 0666 & ~CurrentUmask());
   }
+}
+
+void ReplacementFile::OpenInPlace() {
+  // Opened as it is: the earlier lines stay until the first block of new ones is ready, so a
+  // run that fails or is stopped before that leaves the list whole.
+  fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd_ < 0) ThrowErrno();
+  // Two runs writing one file from its start would mix their lines: the second is refused.
+  // Runs of this program are the only ones that ask for the lock.
+  if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EWOULDBLOCK) throw IoError(kFileAccessDenied, std::string(kWrittenByAnotherRun));
+    ThrowErrno();
+  }
+}
+
+void ReplacementFile::CutInPlace() {
+  if (::ftruncate(fd_, 0) != 0) ThrowErrno();
+  target_cut_ = true;
+}
+
+void ReplacementFile::WriteOut(std::string_view bytes) {
+  if (in_place_ && !target_cut_) CutInPlace();
+  Reserve(bytes.size());
+  try {
+    WriteAll(fd_, bytes);
+  } catch (...) {
+    // Written in place, the list keeps only whole pieces: the one cut short goes.
+    if (in_place_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+      // The piece stays cut short; the failure that is reported is the write's.
+    }
+    throw;
+  }
+  StartWriteBack(bytes.size());
 }
 
 bool ReplacementFile::CreateNamed(const std::string& dir, const std::string& stem,
@@ -610,9 +643,7 @@ ReplacementFile::~ReplacementFile() { Discard(); }
 void ReplacementFile::Write(std::string_view bytes) {
   // Large pieces skip the buffer: one copy less for a caller that buffers itself.
   if (buffer_.empty() && bytes.size() >= kDirectSize) {
-    Reserve(bytes.size());
-    WriteAll(fd_, bytes);
-    StartWriteBack(bytes.size());
+    WriteOut(bytes);
     return;
   }
   buffer_.append(bytes);
@@ -620,9 +651,8 @@ void ReplacementFile::Write(std::string_view bytes) {
 }
 
 void ReplacementFile::Flush() {
-  Reserve(buffer_.size());
-  WriteAll(fd_, buffer_);
-  StartWriteBack(buffer_.size());
+  if (buffer_.empty()) return;
+  WriteOut(buffer_);
   buffer_.clear();
 }
 
@@ -681,6 +711,8 @@ void WriteAll(int fd, std::string_view bytes) {
 void ReplacementFile::Commit() {
   Flush();
   if (in_place_) {
+    // A run of no lines empties the list too.
+    if (!target_cut_) CutInPlace();
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) ThrowErrno();

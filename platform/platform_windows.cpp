@@ -282,6 +282,64 @@ std::vector<DirEntry> ReadDirectory(const std::string& path) {
   return entries;
 }
 
+namespace {
+
+bool IsHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+// The ANSI code page's spelling of `wide`, appended to `out`. No flags and no default
+// character of our own: a character the code page cannot spell becomes the code page's
+// default character, as everywhere else in the system. The system would give a character of
+// two units (an emoji) two of them; it gets one, as every other character does.
+void AppendAnsi(std::wstring_view wide, std::string& out) {
+  const auto convert = [&out](std::wstring_view part) {
+    if (part.empty()) return;
+    if (part.size() > static_cast<std::size_t>(INT_MAX)) throw std::bad_alloc();
+    const int length = static_cast<int>(part.size());
+    const int size =
+        ::WideCharToMultiByte(CP_ACP, 0, part.data(), length, nullptr, 0, nullptr, nullptr);
+    if (size <= 0) ThrowLastError();
+    const std::size_t at = out.size();
+    out.resize(at + static_cast<std::size_t>(size));
+    ::WideCharToMultiByte(CP_ACP, 0, part.data(), length, out.data() + at, size, nullptr, nullptr);
+  };
+  // A code page of UTF-8 spells every character.
+  if (::GetACP() == CP_UTF8) {
+    convert(wide);
+    return;
+  }
+  CPINFO info{};
+  const std::string fallback = ::GetCPInfo(CP_ACP, &info) && info.DefaultChar[0] != 0
+                                   ? std::string(reinterpret_cast<const char*>(info.DefaultChar))
+                                   : std::string("?");
+  std::size_t start = 0;
+  for (std::size_t i = 0; i + 1 < wide.size(); ++i) {
+    if (!IsHighSurrogate(wide[i]) || !IsLowSurrogate(wide[i + 1])) continue;
+    // No ANSI code page but UTF-8 spells a character beyond the first 65,536.
+    convert(wide.substr(start, i - start));
+    out += fallback;
+    start = ++i + 1;
+  }
+  convert(wide.substr(start));
+}
+
+// Where a text of UTF-8 may be cut before `end` so that no character is split: `end`, or the
+// start of the character that `end` would cut.
+std::size_t CharacterEnd(std::string_view text, std::size_t end) {
+  if (end >= text.size()) return text.size();
+  std::size_t lead = end;
+  while (lead > 0 && end - lead < 3 &&
+         (static_cast<unsigned char>(text[lead - 1]) & 0xC0) == 0x80) {
+    --lead;
+  }
+  if (lead == 0) return end;
+  const auto first = static_cast<unsigned char>(text[lead - 1]);
+  const std::size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+  return end - (lead - 1) < length ? lead - 1 : end;
+}
+
+}  // namespace
+
 std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
   std::wstring wide(units.size() / 2, L'\0');
   for (std::size_t i = 0; i < wide.size(); ++i) {
@@ -289,17 +347,37 @@ std::string Utf16ToNarrow(std::string_view units, bool big_endian) {
     const auto second = static_cast<unsigned char>(units[2 * i + 1]);
     wide[i] = static_cast<wchar_t>(big_endian ? first << 8 | second : second << 8 | first);
   }
-  if (wide.empty()) return {};
-  if (wide.size() > static_cast<std::size_t>(INT_MAX)) throw std::bad_alloc();
-  // No flags and no default character of our own: a character the code page cannot spell
-  // becomes the code page's default character, as everywhere else in the system.
-  const int length = static_cast<int>(wide.size());
-  const int size =
-      ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) ThrowLastError();
-  std::string text(static_cast<std::size_t>(size), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), length, text.data(), size, nullptr, nullptr);
+  std::string text;
+  AppendAnsi(wide, text);
   return text;
+}
+
+void Utf8ToNarrow(TextBuffer& text) {
+  // In pieces, so that the text is held in UTF-16 a piece at a time only.
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  const std::string_view bytes = text.view();
+  TextBuffer narrow;
+  narrow.Reserve(bytes.size());
+  std::wstring wide;
+  std::string piece_text;
+  for (std::size_t start = 0; start < bytes.size();) {
+    // A long text stops soon after a stop is asked for, as its reading does.
+    if (const int reason = StopRequested()) throw RunStopped(reason);
+    const std::size_t end = std::max(CharacterEnd(bytes, start + kPiece), start + 1);
+    const std::string_view piece = bytes.substr(start, end - start);
+    const int size = static_cast<int>(piece.size());
+    // Without MB_ERR_INVALID_CHARS a byte that starts no character becomes U+FFFD, which the
+    // code page then gives as its default character.
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, piece.data(), size, nullptr, 0);
+    if (length <= 0) ThrowLastError();
+    wide.resize(static_cast<std::size_t>(length));
+    ::MultiByteToWideChar(CP_UTF8, 0, piece.data(), size, wide.data(), length);
+    piece_text.clear();
+    AppendAnsi(wide, piece_text);
+    narrow.Append(piece_text);
+    start = end;
+  }
+  text = std::move(narrow);
 }
 
 TextBuffer ReadText(const std::string& path) {
@@ -567,14 +645,28 @@ void ReplacementFile::Commit() {
     throw IoError(RunTimeCode(static_cast<int>(rename_error)));
   }
   handle_ = nullptr;
-  if (!::CloseHandle(handle)) ThrowLastError();
+  MoveNewFileOver(handle, wide_temp_path_, wide_target);
+  temp_path_.clear();
+}
+
+void MoveNewFileOver(void* writer, const std::wstring& path, const std::wstring& target) {
+  // The file is never without a handle of its own: another run sweeping for leftovers could
+  // take an unheld one for a killed writer's and remove it. This handle reads, which the
+  // sweep's open (sharing nothing) cannot get past, and shares deletion, which the move
+  // needs; it is taken before the writer's goes.
+  Handle keeper(::CreateFileW(path.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const DWORD keep_error = ::GetLastError();
+  const BOOL closed = ::CloseHandle(static_cast<HANDLE>(writer));
+  if (!keeper.valid()) throw IoError(RunTimeCode(static_cast<int>(keep_error)));
+  if (!closed) ThrowLastError();
   if (!RetryWhileHeld(true, [&] {
-        return ::MoveFileExW(wide_temp_path_.c_str(), wide_target.c_str(),
+        return ::MoveFileExW(path.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
     ThrowLastError();
   }
-  temp_path_.clear();
 }
 
 void ReplacementFile::Discard() noexcept {

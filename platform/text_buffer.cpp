@@ -82,7 +82,7 @@ bool TextUpToNul::Add(std::string_view piece) {
     if (!TakeStart()) return false;
     if (piece.empty()) return true;
   }
-  if (form_ != Form::kBytes) return AddUtf16(piece);
+  if (form_ == Form::kUtf16Le || form_ == Form::kUtf16Be) return AddUtf16(piece);
 
   const std::size_t nul = piece.find('\0');
   const std::string_view kept = piece.substr(0, nul);
@@ -102,8 +102,9 @@ bool TextUpToNul::TakeStart() {
     units_.reserve(file_size_);
     return AddUtf16(bytes.substr(2));
   }
-  form_ = Form::kBytes;
-  return Add(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+  const bool utf8 = bytes.starts_with("\xEF\xBB\xBF");
+  form_ = utf8 ? Form::kUtf8 : Form::kBytes;
+  return Add(utf8 ? bytes.substr(3) : bytes);
 }
 
 bool TextUpToNul::AddUtf16(std::string_view piece) {
@@ -122,7 +123,7 @@ bool TextUpToNul::AddUtf16(std::string_view piece) {
 TextBuffer TextUpToNul::Finish() && {
   // A file shorter than the longest mark is told apart at its end.
   if (form_ == Form::kUnknown) TakeStart();
-  if (form_ != Form::kBytes) {
+  if (form_ == Form::kUtf16Le || form_ == Form::kUtf16Be) {
     text_ = TextBuffer(platform::Utf16ToNarrow(units_, form_ == Form::kUtf16Be));
     units_.clear();
     units_.shrink_to_fit();
@@ -130,6 +131,7 @@ TextBuffer TextUpToNul::Finish() && {
   }
   // A NUL early in a large file leaves room that is not needed.
   if (text_.capacity() - text_.size() > kPieceSize) text_.ShrinkToFit();
+  if (form_ == Form::kUtf8) platform::Utf8ToNarrow(text_);
   return std::move(text_);
 }
 

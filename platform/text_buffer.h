@@ -51,10 +51,10 @@ class TextBuffer {
 /// A file's text gathered piece by piece up to its first NUL, where the text ends. The first
 /// room is small, as a large sparse file may end its text after a few bytes; once the text is
 /// longer, room for the whole file is taken at once, so the text never holds more than the
-/// file's size. A UTF-8 byte order mark at the start is no part of the text; a file that
-/// starts with a UTF-16 mark (little or big endian) is UTF-16 text up to its first NUL
-/// character, given as the system's narrow text (platform::Utf16ToNarrow); any other file is its
-/// bytes.
+/// file's size. A file that starts with a UTF-8 byte order mark is UTF-8 text (the mark no
+/// part of it) given as the system's narrow text (platform::Utf8ToNarrow); a file that starts
+/// with a UTF-16 mark (little or big endian) is UTF-16 text up to its first NUL character,
+/// given as the system's narrow text (platform::Utf16ToNarrow); any other file is its bytes.
 class TextUpToNul {
  public:
   /// The most bytes to read for one Add.
@@ -70,7 +70,7 @@ class TextUpToNul {
   TextBuffer Finish() &&;
 
  private:
-  enum class Form : std::uint8_t { kUnknown, kBytes, kUtf16Le, kUtf16Be };
+  enum class Form : std::uint8_t { kUnknown, kBytes, kUtf8, kUtf16Le, kUtf16Be };
   // Tells the form from the first bytes and adds them; false once the text has ended.
   bool TakeStart();
   bool AddUtf16(std::string_view piece);

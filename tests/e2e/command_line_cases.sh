@@ -62,6 +62,20 @@ run_shared_cases() {
   expect_status 0
   [ ! -s "$list_file" ] || fail 'a count of 0 must leave an empty list file'
 
+  case_name='case beyond A to Z'
+  # A model named in another case of letters beyond A to Z is found; the list spells it as
+  # its folder does (on Windows in the ANSI code page, 1252 under wine here).
+  mkdir "$players/été"
+  printf 'PCX' >"$players/été/peau.pcx"
+  yarrowin --create --count 100 --models 'ÉTÉ,MALE' --list accents
+  expect_status 0
+  expect_err ''
+  expected='male été '
+  [ "$sep" = / ] || expected=$'male \xe9t\xe9 '
+  [ "$(LC_ALL=C models_of "$tool_dir/accents.txt")" = "$expected" ] ||
+    fail "models: $(LC_ALL=C models_of "$tool_dir/accents.txt" | od -c | head -n 2)"
+  rm -rf "$players/été" "$tool_dir/accents.txt"
+
   case_name='list models'
   yarrowin --list-models
   expect_status 0
@@ -122,6 +136,18 @@ run_shared_cases() {
   [ "$sep" = / ] || expected=$'?\nZo\xeb'
   [ "$(cut -d'"' -f4 "$tool_dir/unicode.txt" | LC_ALL=C sort -u)" = "$(LC_ALL=C sort <<<"$expected")" ] ||
     fail "the names are not those of the UTF-16 file: $(cut -d'"' -f4 "$tool_dir/unicode.txt" | sort -u | od -c)"
+
+  case_name='UTF-8 names file'
+  # "Zoë" and "😀x" saved with a UTF-8 mark: as they are on Linux, in the ANSI code page on
+  # Windows, where the emoji, one character, is one question mark.
+  printf '\xef\xbb\xbfZo\xc3\xab\r\n\xf0\x9f\x98\x80x\r\n' >"$tool_dir/utf8.dat"
+  yarrowin --create --count 40 --seed 3 --names utf8.dat --list utf8
+  expect_status 0
+  expected=$'Zo\xc3\xab\n\xf0\x9f\x98\x80x'
+  [ "$sep" = / ] || expected=$'?x\nZo\xeb'
+  [ "$(cut -d'"' -f4 "$tool_dir/utf8.txt" | LC_ALL=C sort -u)" = "$(LC_ALL=C sort <<<"$expected")" ] ||
+    fail "the names are not those of the UTF-8 file: $(cut -d'"' -f4 "$tool_dir/utf8.txt" | sort -u | od -c)"
+  rm -f "$tool_dir/utf8.dat" "$tool_dir/utf8.txt"
 
   case_name='the files beside the list stay'
   # Names a person may give a file beside the list, and names close to the program's own new
@@ -204,6 +230,7 @@ run_shared_cases() {
 --create=1|--create takes no value
 --create --c 5|option '--c' is ambiguous (--create, --count)
 --create -x|unknown option '-x'
+--create -xV|unknown option '-x'
 --create --count|--count needs a value
 CASES
   yarrowin --create --models male,robot

@@ -21,8 +21,11 @@ players="$game/baseq2/players"
 list_file="$tool_dir/bots2.txt"
 bg_pid=''
 
+small_mount=''
+
 on_exit() {
   if [ -n "$bg_pid" ]; then kill -KILL "$bg_pid" 2>/dev/null || true; fi
+  if [ -n "$small_mount" ]; then umount "$small_mount" || true; fi
   # The folder-order case may work in a tmpfs folder outside $work.
   if [ -n "${order_root:-}" ]; then rm -rf "$order_root"; fi
 }
@@ -55,6 +58,20 @@ expect_no_temp() {
   local left
   left=$(find "$tool_dir" -name '.*' -newer "$tool_dir/yarrowin" | head -n 3)
   [ -z "$left" ] || fail "left behind: $left"
+}
+
+# unused_uid: a user number that no account has and no process runs as, for runs as another
+# user that nothing else shares.
+unused_uid() {
+  local uid
+  for uid in $(seq 61000 61999); do
+    getent passwd "$uid" >/dev/null && continue
+    awk -v u="$uid" '$1 == "Uid:" && ($2 == u || $3 == u) {found = 1} END {exit !found}' \
+      /proc/[0-9]*/status 2>/dev/null && continue
+    echo "$uid"
+    return 0
+  done
+  fail 'every user number from 61000 to 61999 is taken'
 }
 
 sep=/
@@ -229,6 +246,8 @@ expect_no_temp
 # an unprivileged user) is told with the memory text.
 case_name='no thread to be had'
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  # A limit on the processes of a user counts every process of that user: one no process has.
+  threads_uid=$(unused_uid)
   threads_dir=$work/threads
   mkdir -p "$threads_dir/game/tool"
   cp -r "$game/baseq2" "$threads_dir/game/"
@@ -239,7 +258,7 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
   (
     ulimit -u 2
     env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 \
-      timeout 120 setpriv --reuid=nobody --regid=nogroup --clear-groups \
+      timeout 120 setpriv --reuid="$threads_uid" --regid="$threads_uid" --clear-groups \
       "$threads_dir/game/tool/yarrowin" --create --count 10 >"$work/out" 2>"$work/err" </dev/null
   ) || status=$?
   expect_status 2
@@ -264,35 +283,96 @@ for started in "$work/linked/tool/yarrowin" yarrowin; do
   expect_out $'Linked\t1'
 done
 
-# --- A list file the user may write in a folder the user may not: written in place.
+# --- A list file the user may write in a folder the user may not: written in place, by a user
+# that no account and no process has.
 case_name='writable list in a folder that is not'
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
+  in_place_uid=$(unused_uid)
   locked_dir=$work/locked
+  locked_list=$locked_dir/game/tool/bots2.txt
   mkdir -p "$locked_dir/game/tool"
   cp -r "$game/baseq2" "$locked_dir/game/"
+  # A model of icons only: a run of it fails at its first draw, before any line is written.
+  mkdir "$locked_dir/game/baseq2/players/icons"
+  printf 'PCX' >"$locked_dir/game/baseq2/players/icons/face_i.pcx"
   cp "$tool_dir/yarrowin" "$tool_dir/botnames.dat" "$locked_dir/game/tool/"
-  printf 'old list\r\n' >"$locked_dir/game/tool/bots2.txt"
+  printf 'old list\r\n' >"$locked_list"
+  mkdir "$locked_dir/game/tool/small"
   chmod -R a+rX "$locked_dir"
-  chmod 666 "$locked_dir/game/tool/bots2.txt"
+  chmod 666 "$locked_list"
   chmod 555 "$locked_dir/game/tool"
   chmod a+x "$work"
-  as_nobody() {
+  in_place=(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb
+    setpriv --reuid="$in_place_uid" --regid="$in_place_uid" --clear-groups
+    "$locked_dir/game/tool/yarrowin")
+  as_other_user() {
     status=0
-    env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb timeout 120 \
-      setpriv --reuid=nobody --regid=nogroup --clear-groups \
-      "$locked_dir/game/tool/yarrowin" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+    timeout 120 "${in_place[@]}" "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
   }
-  as_nobody --create --count 3
+  # The text of a run that had begun to write the list in place, after its failure.
+  in_part() {
+    echo "The list file $1 was written in place, as its folder takes no new file, and now holds the lines written before the $2"
+  }
+  expect_old_list() { [ "$(cat "$1")" = $'old list\r' ] || fail "$2 changed the list file"; }
+
+  as_other_user --create --count 3
   expect_status 0
   expect_err ''
-  [ "$(wc -l <"$locked_dir/game/tool/bots2.txt")" -eq 3 ] || fail 'the list was not written in place'
-  expect_bot_lines "$locked_dir/game/tool/bots2.txt"
-  [ "$(stat -c %U:%a "$locked_dir/game/tool/bots2.txt")" = root:666 ] || fail 'the list changed owner or mode'
+  [ "$(wc -l <"$locked_list")" -eq 3 ] || fail 'the list was not written in place'
+  expect_bot_lines "$locked_list"
+  [ "$(stat -c %U:%a "$locked_list")" = root:666 ] || fail 'the list changed owner or mode'
   # A list that is not there yet cannot be made in that folder.
-  as_nobody --create --count 3 --list other
+  as_other_user --create --count 3 --list other
   expect_status 2
   expect_err 'yarrowin: other.txt: File access denied.'
   [ ! -e "$locked_dir/game/tool/other.txt" ] || fail 'a list was made in a folder that may not be written'
+
+  # A run that fails before its first lines leaves the list as it was.
+  printf 'old list\r\n' >"$locked_list"
+  as_other_user --create --models icons
+  expect_status 2
+  grep -q 'None of the selected models has a usable skin' "$work/err" || fail 'not the no-skin failure'
+  ! grep -q 'written in place' "$work/err" || fail 'a run that wrote nothing says it wrote'
+  expect_old_list "$locked_list" 'a run that failed before its first line'
+
+  # A run stopped after its first lines says what the list now holds: whole lines only.
+  case_name='writable list in a folder that is not: stopped'
+  env --default-signal=INT "${in_place[@]}" --create --count 2000000000 >"$work/out" \
+    2>"$work/err" </dev/null &
+  bg_pid=$!
+  wait_for_writing "$bg_pid"
+  # A second run at the same time is refused, and mixes none of its lines into the list.
+  case_name='writable list in a folder that is not: two runs'
+  as_other_user --create --count 5
+  expect_status 2
+  expect_err 'yarrowin: bots2.txt: Another run is writing this list file; try again once it has ended.'
+  case_name='writable list in a folder that is not: stopped'
+  kill -TERM "$bg_pid"
+  status=0
+  wait "$bg_pid" || status=$?
+  bg_pid=''
+  expect_status 143
+  expect_err 'yarrowin: stopped; the list file bots2.txt was written in place, as its folder takes no new file, and now holds the lines written before the stop'
+  [ "$(wc -l <"$locked_list")" -gt 0 ] || fail 'the stopped run wrote no line'
+  expect_bot_lines "$locked_list"
+
+  # A full disk: the lines that fitted, each of them whole, and a text that says so.
+  case_name='writable list in a folder that is not: disk full'
+  if mount -t tmpfs -o size=1m,mode=0755 yarrowin-in-place "$locked_dir/game/tool/small" 2>/dev/null; then
+    small_mount=$locked_dir/game/tool/small
+    printf 'old list\r\n' >"$locked_dir/game/tool/small/bots.txt"
+    chmod 666 "$locked_dir/game/tool/small/bots.txt"
+    chmod 555 "$locked_dir/game/tool/small"
+    as_other_user --create --count 100000 --list small/bots
+    expect_status 2
+    expect_err "yarrowin: small/bots.txt: Disk full. $(in_part small/bots.txt failure.)"
+    [ "$(wc -l <"$locked_dir/game/tool/small/bots.txt")" -gt 0 ] || fail 'no line fitted'
+    expect_bot_lines "$locked_dir/game/tool/small/bots.txt"
+    umount "$small_mount"
+    small_mount=''
+  else
+    echo "note: no tmpfs could be mounted; the full disk of a list written in place is left out"
+  fi
   chmod 755 "$locked_dir/game/tool"
 else
   echo "note: not root or no setpriv; the case of the folder that may not be written is left out"
@@ -326,6 +406,44 @@ expect_status 1
 grep -q -- "$display" "$work/err" || fail 'the unreachable-display message does not name it'
 grep -q -- '--create' "$work/err" || fail 'the unreachable-display message does not name --create'
 expect_out ''
+
+# A WAYLAND_DISPLAY that names no compositor that answers, with no X server to fall back on,
+# is told the same way; so is a compositor that answers where Qt has no Wayland plugin.
+case_name='unreachable Wayland display'
+runtime_dir=$work/runtime
+mkdir -m 700 "$runtime_dir"
+for x_display in '-u DISPLAY' "DISPLAY=$display"; do
+  status=0
+  # shellcheck disable=SC2086
+  env -u QT_QPA_PLATFORM -u DBUS_SESSION_BUS_ADDRESS $x_display WAYLAND_DISPLAY=yarrowin-nowhere \
+    XDG_RUNTIME_DIR="$runtime_dir" timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  expect_status 1
+  [ "$(wc -l <"$work/err")" -eq 1 ] || fail 'the unreachable-Wayland message is not one line'
+  grep -q -- 'the Wayland display yarrowin-nowhere does not answer' "$work/err" ||
+    fail 'the unreachable-Wayland message does not name it'
+  grep -q -- '--create' "$work/err" || fail 'the unreachable-Wayland message does not name --create'
+  expect_out ''
+done
+if ! ls /usr/lib/*/qt6/plugins/platforms/libqwayland* >/dev/null 2>&1; then
+  case_name='Wayland display without the Qt plugin'
+  # A socket that takes connections, as a compositor's does.
+  perl -MIO::Socket::UNIX -e '
+    my $s = IO::Socket::UNIX->new(Type => SOCK_STREAM(), Local => $ARGV[0], Listen => 5) or die $!;
+    open(my $r, ">", $ARGV[1]) or die; close $r; sleep 60' \
+    "$runtime_dir/wayland-7" "$work/listening" &
+  bg_pid=$!
+  for _ in $(seq 1 100); do [ -e "$work/listening" ] && break; sleep 0.05; done
+  status=0
+  env -u QT_QPA_PLATFORM -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY=wayland-7 \
+    XDG_RUNTIME_DIR="$runtime_dir" timeout 60 "$tool_dir/yarrowin" >"$work/out" 2>"$work/err" \
+    </dev/null || status=$?
+  kill "$bg_pid" 2>/dev/null || true
+  wait "$bg_pid" 2>/dev/null || true
+  bg_pid=''
+  expect_status 1
+  expect_err "yarrowin: no display to show the windows on: Qt has no Wayland platform plugin here for the Wayland display wayland-7 (the package qt6-wayland brings it), and DISPLAY is not set; yarrowin --create writes a bot list without them"
+fi
 
 # --- On a terminal: a progress line, redrawn at most ten times a second, then removed.
 # The line shows only once a run has lasted half a second, which a run of a fixed size may

@@ -7,7 +7,8 @@
 # Checks that every control of both windows carries the name a sighted user reads beside it,
 # with its role, and the input box's edit its prompt; that Tab and Shift+Tab visit the
 # controls in reading order; that a typed count replaces the shown one; that Space and Enter
-# press buttons; and that Enter, a double-click and Delete move the models. Every wait is
+# press buttons; that Enter, a double-click and Delete move the models; and that Alt+C,
+# Escape, and Enter or Space on its Cancel cancel a run in the progress window. Every wait is
 # bounded; the program, the X server and the buses are always stopped. Exits 77 (skipped)
 # when a tool is missing.
 set -euo pipefail
@@ -207,6 +208,22 @@ press alt+c
 wait_for 30 "the progress window to close" not_visible '^Bot Creation$'
 wait_for 10 "the main window to say it takes input again" main_is enabled
 wait_for 30 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
+
+# --- Escape cancels a long run too, and so do Enter and Space on Cancel, which has the
+# keyboard as soon as the progress window shows.
+for key in Escape Return space; do
+  case_name="cancel by $key"
+  press alt+r
+  wait_for 30 "the progress window" visible '^Bot Creation$'
+  progress=$(find_visible '^Bot Creation$')
+  wait_for 10 "the progress window to take the keyboard" timeout 2 xdotool windowfocus --sync "$progress"
+  wait_until "the control with the keyboard in the progress window" Cancel focused
+  press "$key"
+  wait_for 30 "the progress window to close after $key" not_visible '^Bot Creation$'
+  wait_for 10 "the main window to say it takes input again" main_is enabled
+  wait_for 30 "the main window to take the keyboard again" timeout 2 xdotool windowfocus --sync "$main"
+done
+case_name=''
 tab_to Close shift+Tab
 press space
 exited() { ! kill -0 "$app_pid" 2>/dev/null; }
@@ -215,4 +232,4 @@ rc=0
 wait "$app_pid" || rc=$?
 app_pid=''
 [ "$rc" -eq 0 ] || fail "the program exited with status $rc"
-echo "PASS: names, Tab order, typed count, Space and Enter, Enter, Delete and double-click"
+echo "PASS: names, Tab order, typed count, Space and Enter, Enter, Delete and double-click, a run cancelled by Alt+C, Escape, Enter and Space"

@@ -45,17 +45,32 @@ class InputRandom {
 
 int Sign(int value) { return (value > 0) - (value < 0); }
 
-void CheckCompareNoCase(std::string_view a, std::string_view b) {
-  const int ab = CompareNoCase(a, b);
-  YARROWIN_FUZZ_CHECK(Sign(ab) == -Sign(CompareNoCase(b, a)));
-  // The order is that of the lowercased bytes, read as unsigned.
-  const std::string la = AsciiLower(a);
-  const std::string lb = AsciiLower(b);
-  const int expected =
-      Sign(std::char_traits<char>::compare(la.data(), lb.data(), std::min(la.size(), lb.size())));
-  const int by_length =
-      Sign(static_cast<int>(la.size() > lb.size()) - static_cast<int>(la.size() < lb.size()));
-  YARROWIN_FUZZ_CHECK(Sign(ab) == (expected != 0 ? expected : by_length));
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// An order that sorting can take: each pair one way round, and three names in one line.
+void CheckCompareNoCase(std::string_view a, std::string_view b, std::string_view c) {
+  const int ab = Sign(CompareNoCase(a, b));
+  const int bc = Sign(CompareNoCase(b, c));
+  const int ac = Sign(CompareNoCase(a, c));
+  YARROWIN_FUZZ_CHECK(ab == -Sign(CompareNoCase(b, a)));
+  YARROWIN_FUZZ_CHECK(CompareNoCase(a, a) == 0);
+  if (ab == bc) YARROWIN_FUZZ_CHECK(ac == ab);
+  if (ab == 0) YARROWIN_FUZZ_CHECK(ac == bc);
+  // Letters of A to Z are equal to their small ones, whatever else the names hold.
+  YARROWIN_FUZZ_CHECK(CompareNoCase(a, AsciiLower(a)) == 0);
+  // Names of ASCII alone are in the order of their lowercased bytes.
+  if (IsAscii(a) && IsAscii(b)) {
+    const std::string la = AsciiLower(a);
+    const std::string lb = AsciiLower(b);
+    const int expected =
+        Sign(std::char_traits<char>::compare(la.data(), lb.data(), std::min(la.size(), lb.size())));
+    const int by_length =
+        Sign(static_cast<int>(la.size() > lb.size()) - static_cast<int>(la.size() < lb.size()));
+    YARROWIN_FUZZ_CHECK(ab == (expected != 0 ? expected : by_length));
+  }
 }
 
 bool EndsWithPcx(std::string_view name) {
@@ -169,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     CheckSkinFile(files[i]);
-    CheckCompareNoCase(files[i], files[(i + 1) % files.size()]);
+    CheckCompareNoCase(files[i], files[(i + 1) % files.size()], files[(i + 2) % files.size()]);
   }
   CheckListings(entries);
   CheckSkinDraw(files, input);

@@ -15,6 +15,7 @@
 
 #include "generator/random_source.h"
 #include "platform/io_error.h"
+#include "platform/platform.h"
 #include "tests/support/game_installation.h"
 #include "tests/support/scripted_random.h"
 
@@ -117,6 +118,22 @@ TEST(ListModelsTest, NamesEqualButForCaseGiveOneListWhateverTheDirectoryOrder) {
     EXPECT_EQ(ListSkins(paths, "MALE", reader),
               (Strings{"a.pcx", "BRUTE.pcx", "Brute.pcx", "brute.PCX", "brute.pcx"}));
   }
+}
+
+TEST(ListModelsTest, NamesEqualButForTheCaseOfLettersBeyondAToZAreOneModel) {
+  if (!platform::GameSpelling("ÉÜé")) GTEST_SKIP() << "the system cannot spell É and Ü";
+  const InstallPaths paths = DeriveInstallPaths("/q2/tool/tool", kPosixStyle);
+  FakeReader reader;
+  reader.dirs["/q2/baseq2/players"] = {{"été", true, false, false},
+                                       {"Été", true, false, false},
+                                       {"ÉTÉ", true, false, false},
+                                       {"über", true, false, false},
+                                       {"Male", true, false, false}};
+  const Strings available = ListModels(paths, reader);
+  EXPECT_EQ(available, (Strings{"Male", "ÉTÉ", "über"}));
+  EXPECT_TRUE(ContainsNoCase(available, "été"));
+  EXPECT_TRUE(ContainsNoCase(available, "ÜBER"));
+  EXPECT_FALSE(ContainsNoCase(available, "uber"));
 }
 
 TEST(DefaultPreselectionTest, PicksTheDefaultModelsInTheirOrder) {

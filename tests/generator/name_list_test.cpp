@@ -129,9 +129,10 @@ TEST(NameListTest, TakesTheTextAndEightBytesAName) {
   }
 }
 
-// A names file's marks: UTF-8's is dropped, UTF-16 (either order) is read as text and given
-// in the narrow text of the list file (UTF-8 on Linux, the ANSI code page on Windows; the
-// Windows suite runs in code page 1252); without a mark the bytes are names as they are.
+// A names file's marks: UTF-8 and UTF-16 (either order) are read as text and given in the
+// narrow text of the list file (UTF-8 on Linux, the ANSI code page on Windows, one default
+// character for each character it cannot spell; the Windows suite runs in code page 1252);
+// without a mark the bytes are names as they are.
 TEST(NameListTest, ByteOrderMarksAndUtf16) {
 #ifdef _WIN32
   constexpr bool kAnsi = true;
@@ -142,7 +143,7 @@ TEST(NameListTest, ByteOrderMarksAndUtf16) {
   const std::string e_acute = kAnsi ? "\xE9" : "\xC3\xA9";
   const std::string euro = kAnsi ? "\x80" : "\xE2\x82\xAC";
   const std::string han = kAnsi ? "?" : "\xE4\xB8\xAD";
-  const std::string emoji = kAnsi ? "??" : "\xF0\x9F\x98\x80";
+  const std::string emoji = kAnsi ? "?" : "\xF0\x9F\x98\x80";
   // A surrogate without its other half has no spelling anywhere.
   const std::string lone = kAnsi ? "?" : "\xEF\xBF\xBD";
   struct Case {
@@ -154,7 +155,22 @@ TEST(NameListTest, ByteOrderMarksAndUtf16) {
       {"UTF-8 mark",
        "\xEF\xBB\xBF"
        "Ren\xC3\xA9\r\nBo\r\n",
-       {"Ren\xC3\xA9", "Bo"}},
+       {"Ren" + e_acute, "Bo"}},
+      {"UTF-8 mark beyond Latin",
+       "\xEF\xBB\xBF\xE2\x82\xAC\n\xE4\xB8\xAD\n\xF0\x9F\x98\x80x",
+       {euro, han, emoji + "x"}},
+      {"UTF-8 mark, a byte that starts no character",
+       "\xEF\xBB\xBF"
+       "A\xFF"
+       "B",
+       {kAnsi ? "A?B"
+              : "A\xFF"
+                "B"}},
+      {"UTF-8 mark, the text ends at a NUL",
+       std::string("\xEF\xBB\xBF"
+                   "Zo\xC3\xAB\0More",
+                   12),
+       {"Zo" + std::string(kAnsi ? "\xEB" : "\xC3\xAB")}},
       {"UTF-8 mark only", "\xEF\xBB\xBF", {}},
       {"UTF-8 mark on an empty first line", "\xEF\xBB\xBF\r\nBo", {"", "Bo"}},
       {"UTF-8 mark later is kept",

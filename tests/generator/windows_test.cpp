@@ -22,6 +22,7 @@
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
+#include "platform/ansi_text.h"
 #include "platform/io_error.h"
 #include "platform/platform.h"
 #include "tests/support/game_installation.h"
@@ -504,6 +505,54 @@ TEST(WindowsRunTest, AnotherWritersNewFileStaysAndAGoneOnesGoes) {
   BotListRun(OneBot(), game.Paths(), sink, again, NativeDirectoryReader(), names);
   EXPECT_FALSE(platform::FileExists(live));
   EXPECT_EQ(platform::ReadDirectory(game.ProgramDir()).size(), 2u);
+}
+
+// Where the system cannot rename an open file, the new file is closed and moved; while the
+// move waits for the list (a program holds it, sharing everything, but the system does not
+// replace an open file), a second run for the same list sweeps for leftovers.
+TEST(WindowsRunTest, ANewFileMovedAfterItsWriterIsClosedIsNoLeftoverForAnotherRun) {
+  const testing::TempDir dir;
+  const std::string list = dir.WriteFile("bots2.txt", "old\r\n");
+  const std::wstring wide_list = platform::Widen(list);
+  const std::wstring moving = platform::Widen(dir / ".bots2.txt.m0v1ng.yarrowin-tmp");
+  // The new file as the writer holds it.
+  HANDLE writer = ::CreateFileW(moving.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(::WriteFile(writer, "new\r\n", 5, &written, nullptr));
+  HANDLE holder = ::CreateFileW(wide_list.c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+
+  int failure = 0;
+  std::thread mover([&] {
+    try {
+      platform::MoveNewFileOver(writer, moving, wide_list);
+    } catch (const IoError& error) {
+      failure = error.code();
+    }
+  });
+  // The writer's handle is gone once the file may be opened for writing without sharing it.
+  for (int tries = 0; tries < 1000; ++tries) {
+    HANDLE look = ::CreateFileW(moving.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (look != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(look);
+      break;
+    }
+    ::Sleep(1);
+  }
+  {
+    // The second run looks for leftovers, makes its new file and lets it go.
+    const platform::ReplacementFile second(list);
+  }
+  ::CloseHandle(holder);
+  mover.join();
+  EXPECT_EQ(failure, 0);
+  EXPECT_EQ(ReadFileBytes(list), "new\r\n");
+  EXPECT_EQ(platform::ReadDirectory(dir.path()).size(), 1u);
 }
 
 }  // namespace

@@ -38,8 +38,10 @@ int UsageError(const CliEnvironment& environment, const std::string& reason) {
   return kStatusUsage;
 }
 
-// The error box's text for what the run threw, after the file it concerns.
-int Failure(const CliEnvironment& environment, const std::exception_ptr& error) {
+// The error box's text for what the run threw, after the file it concerns, and `note` after
+// it where there is one.
+int Failure(const CliEnvironment& environment, const std::exception_ptr& error,
+            const std::string& note) {
   std::string file;
   try {
     std::rethrow_exception(error);
@@ -49,7 +51,9 @@ int Failure(const CliEnvironment& environment, const std::exception_ptr& error) 
   }
   environment.err << kPrefix;
   if (!file.empty()) environment.err << file << ": ";
-  environment.err << ui::ErrorReportText(error) << '\n' << std::flush;
+  environment.err << ui::ErrorReportText(error);
+  if (!note.empty()) environment.err << ' ' << note;
+  environment.err << '\n' << std::flush;
   return kStatusFailed;
 }
 
@@ -141,9 +145,9 @@ int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environme
       status = kStatusRefused;
       continue;
     }
-    // A tab, as a model folder may have a space in its name; the name spelt as the list file
-    // spells it, which is what the game goes by.
-    lines += platform::GameSpelling(model).value_or(model);
+    // A tab, as a model folder may have a space in its name. The name in UTF-8, as every other
+    // text the program writes to its streams (only a list is in the game's code page).
+    lines += model;
     lines += '\t';
     lines += std::to_string(usable);
     lines += '\n';
@@ -165,8 +169,10 @@ int ListModelsCommand(const InstallPaths& paths, const CliEnvironment& environme
   return Finish(environment, status);
 }
 
+// Writes the list; `written_in_part` tells whether a run that failed or was stopped had
+// begun to write its list file in place.
 int CreateCommand(const CliOptions& options, const InstallPaths& paths,
-                  const CliEnvironment& environment) {
+                  const CliEnvironment& environment, bool& written_in_part) {
   if (!ModelsFolderFound(paths, environment)) return kStatusRefused;
   const std::vector<std::string> available = AvailableModels(paths, environment);
   RunSettings settings;
@@ -208,7 +214,12 @@ int CreateCommand(const CliOptions& options, const InstallPaths& paths,
     environment.out.flush();
     if (environment.out.fail()) throw OutputFailed();
   } else {
-    BotListRun(settings, paths, sink, random, environment.reader, names);
+    try {
+      BotListRun(settings, paths, sink, random, environment.reader, names);
+    } catch (...) {
+      written_in_part = sink.WrittenInPart();
+      throw;
+    }
   }
   if (sink.NoticeShown()) return kStatusRefused;
   if (options.verbose) {
@@ -253,17 +264,23 @@ int RunCommandLine(const std::vector<std::string>& args, const CliEnvironment& e
   }
 
   // Whatever the run throws is reported here, as the error box would show it.
+  bool written_in_part = false;
   try {
     const InstallPaths paths = DeriveInstallPaths(environment.program_path);
     if (options.command == Command::kListModels) return ListModelsCommand(paths, environment);
-    return CreateCommand(options, paths, environment);
+    return CreateCommand(options, paths, environment, written_in_part);
   } catch (const RunStopped& stopped) {
-    environment.err << kPrefix << "stopped; the list file was left as it was\n" << std::flush;
+    environment.err << kPrefix << "stopped; "
+                    << (written_in_part ? ui::StoppedInPartText(options.list_file_name)
+                                        : std::string("the list file was left as it was"))
+                    << '\n'
+                    << std::flush;
     return kStatusStoppedBase + stopped.reason();
   } catch (const OutputFailed&) {
     return Finish(environment, kStatusFailed);
   } catch (...) {
-    return Failure(environment, std::current_exception());
+    return Failure(environment, std::current_exception(),
+                   written_in_part ? ui::FailedInPartText(options.list_file_name) : "");
   }
 }
 

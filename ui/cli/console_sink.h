@@ -42,9 +42,12 @@ class ConsoleSink final : public ProgressSink {
   void RestoreMainWindow() override {}
   void PumpMessages() override {}
   void EndProgress() override;
+  void ListWrittenInPart() override { written_in_part_ = true; }
 
   /// Whether a notice was shown: the run was refused.
   bool NoticeShown() const { return notice_shown_; }
+  /// Whether the run failed or was stopped after it began to write its list file in place.
+  bool WrittenInPart() const { return written_in_part_; }
 
  private:
   void Draw(std::int32_t index, std::int32_t count);
@@ -53,6 +56,7 @@ class ConsoleSink final : public ProgressSink {
   bool terminal_;
   SteadyClock clock_;
   bool notice_shown_ = false;
+  bool written_in_part_ = false;
   std::chrono::steady_clock::time_point start_{};
   std::chrono::steady_clock::time_point last_draw_{};
   std::int32_t position_ = 0;

@@ -61,7 +61,8 @@ std::string UsageText() {
          "of baseq2/players in the folder above it.\n"
          "Exit status: 0 done, 1 refused or a model unreadable (the reason is shown), 2 failed,\n"
          "64 usage error. A run stopped by a signal or Ctrl+C leaves the earlier list file as\n"
-         "it was and ends as stopped by it.\n";
+         "it was (but a list written in place, in a folder that takes no new file, once its\n"
+         "first lines are out: the program then says so) and ends as stopped by it.\n";
 }
 
 }  // namespace
@@ -132,12 +133,6 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-ParsedOptions Error(std::string text) {
-  ParsedOptions parsed;
-  parsed.error = std::move(text);
-  return parsed;
-}
-
 // The reason getopt_long refused the long option `arg` ("--name" or "--name=value"). The
 // reason is worked out here from the argument itself: the C libraries tell an unknown, an
 // ambiguous and a misused option apart in ways of their own.
@@ -198,11 +193,10 @@ std::vector<std::string> SplitModels(std::string_view value) {
   return models;
 }
 
-ParsedOptions ParseOptions(const std::vector<std::string>& args) {
-  ParsedOptions parsed;
-  CliOptions& options = parsed.options;
-  if (args.empty()) return parsed;
+namespace {
 
+// What the arguments ask for, read into `options`; the reason they are not usable, or empty.
+std::string ReadOptions(const std::vector<std::string>& args, CliOptions& options) {
   // getopt_long (glibc's and mingw-w64's alike) reorders the vector it reads, and keeps its
   // place between calls in globals: it gets a copy of the arguments, and starts afresh.
   std::vector<std::string> storage;
@@ -221,23 +215,35 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
   bool version = false;
   bool list_models = false;
   bool create = false;
-  // The last value of each option: a later one replaces an earlier one.
-  std::optional<std::string> count;
-  std::optional<std::string> seed;
-  std::optional<std::string> list;
-  std::optional<std::string> names;
-  std::optional<std::string> models;
+  // The last value of each option (a later one replaces an earlier one), null while none was
+  // given; each points into `storage`.
+  const char* count = nullptr;
+  const char* seed = nullptr;
+  const char* list = nullptr;
+  const char* names = nullptr;
+  const char* models = nullptr;
   bool all_models = false;
   bool verbose = false;
   std::string first_option;    // the first option of --create, for a missing --create
   int other_than_command = 0;  // options and commands but --version and --list-models
   std::string error;
+  const char* unexpected = nullptr;  // the first argument that is no option
 
-  // The leading ':' makes a missing value come back as ':', told from an unknown option.
-  for (int code; (code = getopt_long(argc, argv.data(), ":hV", kLongOptions, nullptr)) != -1;) {
+  // The leading '-' hands back every argument that is no option in its place (code 1), so the
+  // arguments are read in their order and the one under way is always the one at `optind`
+  // when the call starts, also inside a bundle of short options such as "-xV". The ':'
+  // makes a missing value come back as ':', told from an unknown option.
+  for (;;) {
+    const int at = optind == 0 ? 1 : optind;
+    const int code = getopt_long(argc, argv.data(), "-:hV", kLongOptions, nullptr);
+    if (code == -1) break;
+    if (code == 1) {
+      if (unexpected == nullptr) unexpected = optarg;
+      continue;
+    }
     if (code == '?' || code == ':') {
       if (!error.empty()) continue;
-      const std::string_view arg = argv[optind - 1];
+      const std::string_view arg = at < argc ? argv[at] : "";
       if (arg.substr(0, 2) == "--") {
         error = LongOptionError(arg);
       } else if (code == '?') {
@@ -292,50 +298,60 @@ ParsedOptions ParseOptions(const std::vector<std::string>& args) {
       first_option = OptionName(code);
     }
   }
-  if (error.empty() && optind < argc) error = "unexpected argument " + Quoted(argv[optind]);
+  // After "--" every argument is no option.
+  if (unexpected == nullptr && optind < argc) unexpected = argv[optind];
+  if (error.empty() && unexpected != nullptr) error = "unexpected argument " + Quoted(unexpected);
 
   // Help is given whatever else the line holds: it is what a lost user types.
   if (help) {
     options.command = Command::kHelp;
-    return parsed;
+    return {};
   }
-  if (!error.empty()) return Error(std::move(error));
-  if (version && list_models) return Error("--version and --list-models cannot be given together");
+  if (!error.empty()) return error;
+  if (version && list_models) return "--version and --list-models cannot be given together";
   if (version || list_models) {
     const char* const name = version ? "--version" : "--list-models";
-    if (other_than_command > 0) return Error(std::string(name) + " takes no other argument");
+    if (other_than_command > 0) return std::string(name) + " takes no other argument";
     options.command = version ? Command::kVersion : Command::kListModels;
-    return parsed;
+    return {};
   }
-  if (!create) {
-    return Error(first_option.empty() ? "no command given" : first_option + " needs --create");
-  }
+  if (!create) return first_option.empty() ? "no command given" : first_option + " needs --create";
 
-  if (count) {
-    const auto read = ReadCount(*count);
-    if (!read) return Error("--count needs a whole number, not " + Quoted(*count));
-    if (*read < 0) return Error("--count cannot be negative: " + Quoted(*count));
+  if (count != nullptr) {
+    const auto read = ReadCount(count);
+    if (!read) return "--count needs a whole number, not " + Quoted(count);
+    if (*read < 0) return "--count cannot be negative: " + Quoted(count);
     options.count = *read;
   }
-  if (seed) {
-    const auto read = ReadSeed(*seed);
+  if (seed != nullptr) {
+    const auto read = ReadSeed(seed);
     if (!read) {
-      return Error("--seed needs a whole number from 0 to 18446744073709551615, not " +
-                   Quoted(*seed));
+      return "--seed needs a whole number from 0 to 18446744073709551615, not " + Quoted(seed);
     }
     options.seed = *read;
   }
-  if (models && all_models) return Error("--models and --all-models cannot be given together");
-  if (models) options.models = SplitModels(*models);
+  if (models != nullptr && all_models) return "--models and --all-models cannot be given together";
+  if (models != nullptr) options.models = SplitModels(models);
   options.all_models = all_models;
-  if (list && *list == "-") {
+  if (list != nullptr && std::string_view(list) == "-") {
     options.list_to_output = true;
-  } else if (list) {
-    options.list_file_name = NormaliseListFileName(*list);
+  } else if (list != nullptr) {
+    options.list_file_name = NormaliseListFileName(list);
   }
-  if (names) options.names_file_name = NormaliseNamesFileName(*names);
+  if (names != nullptr) options.names_file_name = NormaliseNamesFileName(names);
   options.verbose = verbose;
   options.command = Command::kCreate;
+  return {};
+}
+
+}  // namespace
+
+ParsedOptions ParseOptions(const std::vector<std::string>& args) {
+  ParsedOptions parsed;
+  if (args.empty()) return parsed;
+  parsed.error = ReadOptions(args, parsed.options);
+  // Options that are not usable ask for nothing.
+  if (!parsed.error.empty()) parsed.options = CliOptions{};
   return parsed;
 }
 

@@ -33,6 +33,29 @@ std::string ErrorReportText(const std::exception_ptr& error) {
   }
 }
 
+namespace {
+
+std::string WrittenInPartText(std::string_view start, std::string_view list_file_name,
+                              std::string_view end) {
+  std::string text(start);
+  text += list_file_name;
+  text +=
+      " was written in place, as its folder takes no new file, and now holds the lines "
+      "written before the ";
+  text += end;
+  return text;
+}
+
+}  // namespace
+
+std::string StoppedInPartText(std::string_view list_file_name) {
+  return WrittenInPartText("the list file ", list_file_name, "stop");
+}
+
+std::string FailedInPartText(std::string_view list_file_name) {
+  return WrittenInPartText("The list file ", list_file_name, "failure.");
+}
+
 std::string DisplayedNoticeText(std::string_view text) {
   std::string shown;
   shown.reserve(text.size());

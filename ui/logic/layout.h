@@ -71,6 +71,10 @@ struct Control {
   /// The control whose text a sighted user reads beside this one, and so its name for
   /// assistive technology; empty for a control that names itself.
   std::string_view label = {};
+  /// The label this one follows on its row, whose text may make it wider than the table's:
+  /// this one starts the table's gap after that one's real right edge, or at its own place
+  /// where that is further right (FollowingLeft); empty for a control of a fixed place.
+  std::string_view after = {};
 };
 
 /// The window font: Arial, 11 pixels high (8 points at 96 pixels per inch).
@@ -189,7 +193,21 @@ inline constexpr std::array<Control, 6> kProgressWindow = {{
      false,
      "GroupBox1"},
     {"Label1", kLabel, "GroupBox1", 8, 44, 62, 14, "Creating Bot:"},
-    {"Label2", kLabel, "GroupBox1", 72, 44, 28, 14, "0 of 0"},
+    {"Label2",
+     kLabel,
+     "GroupBox1",
+     72,
+     44,
+     28,
+     14,
+     "0 of 0",
+     {},
+     kNone,
+     0,
+     false,
+     false,
+     {},
+     "Label1"},
     {"SpeedButton1", kSpeedButton, "GroupBox1", 224, 44, 89, 25, "&Cancel"},
 }};
 
@@ -204,6 +222,10 @@ inline constexpr std::array<std::string_view, 11> kMainTabOrder = {
 /// The first control id of the main window's controls: a control's id is this plus its index
 /// in kMainWindow, so a front-end and the tools that drive it agree without a table of ids.
 inline constexpr int kMainWindowFirstId = 1000;
+/// The progress window's one control that Tab visits, and that has the keyboard while the
+/// window is shown: Cancel, so that Space or Enter presses it.
+inline constexpr std::array<std::string_view, 1> kProgressTabOrder = {"SpeedButton1"};
+
 /// The first control id of the progress window's controls (plus the index in kProgressWindow).
 inline constexpr int kProgressWindowFirstId = 2000;
 
@@ -228,6 +250,21 @@ constexpr int IndexOf(std::span<const Control> controls, std::string_view name) 
 /// The control called `name` in `controls`; throws UnknownControl when there is none.
 constexpr const Control& Find(std::span<const Control> controls, std::string_view name) {
   return controls[static_cast<std::size_t>(IndexOf(controls, name))];
+}
+
+/// Where `control` of `controls` starts when the control it follows (`after`) really ends at
+/// `after_right`, all in pixels of one scale, `scale` turning the table's pixels into them: its
+/// own left, or the table's gap after `after_right` where that is further right. A control
+/// that follows none starts at its own left.
+template <typename Scale>
+constexpr int FollowingLeft(std::span<const Control> controls, const Control& control,
+                            int after_right, Scale scale) {
+  if (control.after.empty()) return scale(control.left);
+  const Control& before = Find(controls, control.after);
+  const int gap = control.left - (before.left + before.width);
+  const int own = scale(control.left);
+  const int following = after_right + scale(gap);
+  return own > following ? own : following;
 }
 
 }  // namespace yarrowin::ui::layout

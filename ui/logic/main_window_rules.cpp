@@ -36,7 +36,9 @@ void MainWindowRules::Handle(const std::function<void()>& handler) {
     // earlier list as it was, and the program ends as the signal would have ended it.
     main_.Quit(128 + stopped.reason());
   } catch (...) {
-    ReportError(ErrorReportText(std::current_exception()));
+    std::string text = ErrorReportText(std::current_exception());
+    if (!error_note_.empty()) text += "\n\n" + std::exchange(error_note_, {});
+    ReportError(text);
   }
 }
 
@@ -197,7 +199,14 @@ void MainWindowRules::CreateList() {
     } run_end{*this};
     // A large names file takes a moment to read before the progress window shows.
     main_.ShowBusy(true);
-    BotListRun(CurrentSettings(), paths_, sink_, random_, reader_, names_);
+    const RunSettings settings = CurrentSettings();
+    try {
+      BotListRun(settings, paths_, sink_, random_, reader_, names_);
+    } catch (...) {
+      // The earlier list is gone: the box says what the list holds now.
+      if (sink_.TakeWrittenInPart()) error_note_ = FailedInPartText(settings.list_file_name);
+      throw;
+    }
   });
   if (close_after_run_) {
     close_after_run_ = false;

@@ -125,6 +125,8 @@ class MainWindowRules {
   const DirectoryReader& reader_;
   FileProbe file_exists_;
   MainWindowSink sink_;
+  // Follows the text of the error box of the failure under way, after an empty line.
+  std::string error_note_;
   ModelPreviewCache previews_;
 
   InstallPaths paths_;

@@ -26,6 +26,7 @@ void MainWindowSink::BeginProgress(std::int32_t count) {
   main_.ShowBusy(false);
   position_ = 0;
   pending_ = false;
+  written_in_part_ = false;
   progress_.ShowProgress();
   main_.EnableMain(false);
   progress_.SetRange(count);
@@ -104,5 +105,7 @@ void MainWindowSink::EndProgress() {
   main_.EnableMain(true);
   main_.RaiseMain();
 }
+
+void MainWindowSink::ListWrittenInPart() { written_in_part_ = true; }
 
 }  // namespace yarrowin::ui

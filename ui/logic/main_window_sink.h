@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "generator/bot_list_run.h"
 #include "ui/logic/views.h"
@@ -47,6 +48,11 @@ class MainWindowSink final : public ProgressSink {
   void RestoreMainWindow() override;
   void PumpMessages() override;
   void EndProgress() override;
+  void ListWrittenInPart() override;
+
+  /// Whether the last run that failed had written its list file in part (ListWrittenInPart);
+  /// asking forgets it.
+  bool TakeWrittenInPart() { return std::exchange(written_in_part_, false); }
 
  private:
   void Flush();
@@ -66,6 +72,7 @@ class MainWindowSink final : public ProgressSink {
   std::chrono::steady_clock::time_point last_pump_{};
   bool first_line_ = true;
   bool pump_due_ = false;
+  bool written_in_part_ = false;
   bool open_ = false;  // whether the progress window was shown after the last event handling
   // Lines between readings of the clock, and lines since the last reading.
   std::int32_t read_every_ = 1;

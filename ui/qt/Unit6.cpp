@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -78,11 +79,17 @@ TForm6::TForm6(QWidget* parent)
   Place(*Label2, "Label2");
   Label2->setFont(WindowFont());
   FitLabelWidth(*Label2);
+  // The counter keeps the table's gap after the label's real width.
+  Label2->move(
+      layout::FollowingLeft(layout::kProgressWindow, LayoutOf("Label2"),
+                            Label1->x() + Label1->width(), [](int value) { return value; }),
+      Label2->y());
 
   SpeedButton1 = new QPushButton(Text("SpeedButton1"), GroupBox1);
   Place(*SpeedButton1, "SpeedButton1");
   SpeedButton1->setFont(WindowFont());
-  SpeedButton1->setFocusPolicy(Qt::NoFocus);
+  // Cancel has the keyboard while the window is shown: Space or Enter presses it.
+  SpeedButton1->setFocusPolicy(Qt::TabFocus);
   SpeedButton1->setAutoDefault(false);
   connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
 }
@@ -108,6 +115,7 @@ void TForm6::ShowProgress() {
   show();
   raise();
   activateWindow();
+  SpeedButton1->setFocus(Qt::OtherFocusReason);
 }
 
 void TForm6::SetRange(std::int32_t count) {
@@ -129,6 +137,22 @@ bool TForm6::IsShown() const { return isVisible(); }
 void TForm6::CloseProgress() { close(); }
 
 void TForm6::SpeedButton1Click() { close(); }
+
+void TForm6::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == 0;
+  // Escape cancels, as in every progress dialog; Enter presses the Cancel that has the
+  // keyboard, as Space does (a push button that is no default takes Enter from nobody).
+  if (plain && event->key() == Qt::Key_Escape) {
+    SpeedButton1Click();
+    return;
+  }
+  if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      SpeedButton1->hasFocus()) {
+    SpeedButton1->animateClick();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
 
 void TForm6::closeEvent(QCloseEvent* event) {
   // Closing only hides the window. A close that goes through would also destroy its native

@@ -47,6 +47,8 @@ class TForm6 : public QWidget, public ProgressView {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  /// Escape cancels; Enter presses Cancel when it has the keyboard.
+  void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private slots:

@@ -18,7 +18,7 @@ const int kLabel2Width = layout::Find(layout::kProgressWindow, "Label2").width;
 void TForm6::Create(HWND owner) {
   CreateForm(owner, text::kProgressWindowCaption, layout::kProgressClientWidth,
              layout::kProgressClientHeight, WS_EX_TOPMOST, layout::kProgressWindow,
-             layout::kProgressWindowFirstId);
+             layout::kProgressWindowFirstId, layout::kProgressTabOrder);
   Panel1 = ControlNamed("Panel1");
   GroupBox1 = ControlNamed("GroupBox1");
   ProgressBar1 = ControlNamed("ProgressBar1");
@@ -57,6 +57,15 @@ void TForm6::CloseProgress() {
 }
 
 void TForm6::SpeedButton1Click() { CloseProgress(); }
+
+bool TForm6::KeyPressed(HWND control, WPARAM key) {
+  // Escape cancels wherever the keyboard is, as in every progress dialog.
+  if (key == VK_ESCAPE) {
+    SpeedButton1Click();
+    return true;
+  }
+  return Form::KeyPressed(control, key);
+}
 
 LRESULT TForm6::Message(UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {

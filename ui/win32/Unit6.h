@@ -37,6 +37,8 @@ class TForm6 final : public win32::Form, public ProgressView {
 
  private:
   LRESULT Message(UINT message, WPARAM wparam, LPARAM lparam) override;
+  /// Escape cancels; Enter presses the focused Cancel (Space does so by itself).
+  bool KeyPressed(HWND control, WPARAM key) override;
   /// Cancel: closes (hides) the window.
   void SpeedButton1Click();
 

@@ -293,6 +293,18 @@ void ScaleControls(std::span<const layout::Control> table, const std::vector<HWN
       default:
         break;
     }
+    if (!control.after.empty()) {
+      // Laid out after the label before it on its row, as wide as that one's text made it in
+      // this scale's font (the counter after "Creating Bot:").
+      HWND before = windows[static_cast<std::size_t>(layout::IndexOf(table, control.after))];
+      RECT rect{};
+      ::GetWindowRect(before, &rect);
+      ::MapWindowPoints(HWND_DESKTOP, ::GetParent(before), reinterpret_cast<POINT*>(&rect), 2);
+      const int left = layout::FollowingLeft(table, control, static_cast<int>(rect.right),
+                                             [dpi](int value) { return Scaled(value, dpi); });
+      ::SetWindowPos(window, nullptr, left, Scaled(control.top, dpi), 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
   }
 }
 

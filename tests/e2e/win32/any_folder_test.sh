@@ -76,9 +76,10 @@ left_out() {
 # Under 1252: é is 0xE9; Cyrillic has no spelling.
 latin1_model=$'\xe9t\xe9'
 check_1252() {
+  # Both streams carry UTF-8: the models' names as the messages' paths and names.
   yarrowin --list-models
   expect_status 0
-  expect_out "male"$'\t1\n'"$latin1_model"$'\t1'
+  expect_out "male"$'\t1\n'"été"$'\t1'
   expect_err "$(left_out 'Бот' 1252)"
 
   # The list's name has letters outside the code page, and is used as typed.
@@ -128,10 +129,9 @@ printf 'PCX' >"$players/ソフト/表.pcx"
 # Cyrillic has a spelling there too, Latin-1 letters have none.
 sjis_model=$'\x83\x5c\x83\x74\x83\x67'
 sjis_skin=$'\x95\x5c'
-sjis_cyrillic=$(printf 'Бот' | iconv -f UTF-8 -t SHIFT_JIS)
 yarrowin --list-models
 expect_status 0
-expect_out "male"$'\t1\n'"$sjis_cyrillic"$'\t1\n'"$sjis_model"$'\t1'
+expect_out "male"$'\t1\n'"Бот"$'\t1\n'"ソフト"$'\t1'
 expect_err "$(left_out 'été' 932)"
 yarrowin --create --count 30 --models 'ソフト' --list 'リスト' --seed 4
 expect_status 0

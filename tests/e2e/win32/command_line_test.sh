@@ -86,6 +86,13 @@ models_dir="${tool_lower%\\*}\\baseq2\\players"
 run_shared_cases
 
 if [ -n "$windows_exe" ]; then
+  # Without yarrowin.exe beside it, the console twin says so as it says every failure.
+  case_name='console twin without yarrowin.exe'
+  yarrowin
+  expect_status 1
+  expect_out ''
+  expect_err "yarrowin: $tool_win\\yarrowin.exe: File not found."
+
   # Without options the console twin starts the windows of yarrowin.exe beside it and
   # returns at once, leaving them running.
   case_name='console twin without options'

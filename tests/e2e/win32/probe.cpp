@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -241,16 +242,23 @@ bool NearlyEqual(const RECT& a, const RECT& b) {
          std::abs(a.right - b.right) <= 1 && std::abs(a.bottom - b.bottom) <= 1;
 }
 
-// The width of a caption in the control's font, the accelerator's mark left out.
-int CaptionWidth(HWND control, std::wstring text) {
+// The width of a caption in the font the layout gives `control` at the screen's scale, the
+// accelerator's mark left out. The font is made here: the program's own font handle means
+// nothing in another process.
+int CaptionWidth(const layout::Control& control, std::wstring text) {
   std::erase(text, L'&');
-  HDC dc = GetDC(control);
-  const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  const std::wstring face = Widen(layout::kFontFace);
+  HFONT font =
+      CreateFontW(-Scaled(layout::kFontPixels), 0, 0, 0, control.bold ? FW_BOLD : FW_NORMAL, FALSE,
+                  FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                  DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+  HDC dc = GetDC(nullptr);
   const HGDIOBJ old = SelectObject(dc, font);
   SIZE size{};
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
   SelectObject(dc, old);
-  ReleaseDC(control, dc);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
   return size.cx;
 }
 
@@ -261,9 +269,27 @@ bool HasOwnText(layout::Kind kind) {
          kind == kEdit;
 }
 
+// The control of the table before `index` that stands on the same row of the same parent,
+// when it is a label and so is the control at `index` (the progress window's "Creating Bot:"
+// before its counter); none otherwise.
+std::optional<std::size_t> LabelBefore(std::span<const layout::Control> controls,
+                                       std::size_t index) {
+  const layout::Control& control = controls[index];
+  if (control.kind != layout::Kind::kLabel) return std::nullopt;
+  for (std::size_t j = index; j-- > 0;) {
+    const layout::Control& before = controls[j];
+    if (before.parent == control.parent && before.top == control.top &&
+        before.left < control.left) {
+      return before.kind == layout::Kind::kLabel ? std::optional(j) : std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
 int CheckControls(HWND window, std::span<const layout::Control> controls, int first_id,
                   std::span<const std::string> texts_left_out) {
   int differences = 0;
+  std::vector<RECT> rects(controls.size(), RECT{});
   for (std::size_t i = 0; i < controls.size(); ++i) {
     const layout::Control& control = controls[i];
     const std::string name(control.name);
@@ -284,8 +310,29 @@ int CheckControls(HWND window, std::span<const layout::Control> controls, int fi
           Mismatch(name, "parent id", std::to_string(parent_id), std::to_string(wanted_parent_id));
     }
     RECT rect = RectInParent(child);
-    const int left = Scaled(control.left);
+    rects[i] = rect;
+    int left = Scaled(control.left);
     const int top = Scaled(control.top);
+    // A control laid out after a label keeps the table's gap after that one's real width,
+    // which its text may have made wider than the table's.
+    if (!control.after.empty()) {
+      left = layout::FollowingLeft(
+          controls, control,
+          static_cast<int>(
+              rects[static_cast<std::size_t>(layout::IndexOf(controls, control.after))].right),
+          [](int value) { return Scaled(value); });
+    }
+    // No label's text runs under the label after it on its row.
+    if (const auto before = LabelBefore(controls, i)) {
+      HWND label = FindControl(window, std::to_string(first_id + static_cast<int>(*before)));
+      const int text_end = static_cast<int>(rects[*before].left) +
+                           CaptionWidth(controls[*before], WindowText(label));
+      if (text_end > rect.left) {
+        differences += Mismatch(name, "left", std::to_string(rect.left),
+                                "at least " + std::to_string(text_end) + ", where the text of " +
+                                    std::string(controls[*before].name) + " ends");
+      }
+    }
     const RECT wanted{left, top, left + Scaled(control.width), top + Scaled(control.height)};
     // A label is as wide as its text needs, and at least as wide as designed.
     if (control.kind == layout::Kind::kLabel && rect.right > wanted.right) {
@@ -300,7 +347,7 @@ int CheckControls(HWND window, std::span<const layout::Control> controls, int fi
         !control.text.empty()) {
       RECT client{};
       GetClientRect(child, &client);
-      const int width = CaptionWidth(child, WindowText(child));
+      const int width = CaptionWidth(control, WindowText(child));
       if (width > client.right) {
         differences += Mismatch(name, "caption width", std::to_string(width),
                                 "at most " + std::to_string(client.right));

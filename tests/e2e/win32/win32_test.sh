@@ -7,6 +7,8 @@
 #   default_run        Alt+R with the defaults: 50 lines checked one by one; Alt+C ends it
 #   cancel             a long run cancelled with Alt+C: k+1 complete lines; closing the main
 #                      window during the run is refused
+#   cancel_keys        Escape cancels a long run, and Enter and Space on its Cancel, which
+#                      has the keyboard once the progress window shows
 #   notices            the three notices with their exact texts, two of them in turn
 #   any_folder         the game in a folder of Cyrillic, CJK and an emoji: lists, a notice,
 #                      a run with a Latin-1 model in the code page's bytes
@@ -336,6 +338,30 @@ case_cancel() {
   [ "$k" -ge "$first" ] && [ "$((k + 1))" -lt "$count" ] ||
     fail "the run was not cancelled between lines $first and $count (counter '$last')"
   check_list "$list_file" $((k + 1)) default_names default_models
+  end_program
+}
+
+case_cancel_keys() {
+  # Escape cancels a run, and so do Enter and Space on Cancel, which has the keyboard as soon
+  # as the progress window shows.
+  make_installation
+  local count=20000000 key last
+  start_program
+  probe settext "$main_caption" "${id[SpinEdit1]}" "$count"
+  for key in Escape Return space; do
+    rm -f "$list_file"
+    keys "$main_pattern" alt+r
+    probe wait "$progress_caption" 30 >/dev/null || fail "the progress window did not show"
+    wait_until 10 "the control with the keyboard in the progress window" \
+      "${id[Progress.SpeedButton1]}" probe focus "$progress_caption"
+    keys "$progress_pattern" "$key"
+    wait_run_end
+    wait_for 30 "the list file after $key" test -e "$list_file"
+    last=$(probe text "any:$progress_caption" "${id[Progress.Label2]}")
+    [[ $last =~ ^([0-9]+)\ of\ $count$ ]] || fail "the counter reads '$last' after $key"
+    [ "$((BASH_REMATCH[1] + 1))" -lt "$count" ] || fail "$key did not cancel the run"
+    check_list "$list_file" $((BASH_REMATCH[1] + 1)) default_names default_models
+  done
   end_program
 }
 

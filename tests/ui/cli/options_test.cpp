@@ -172,6 +172,9 @@ TEST(ParseOptionsTest, UsageErrorsSayWhatIsWrong) {
       {{"--create", "--count=5=6"}, "--count needs a whole number, not '5=6'"},
       {{"--create", "-c"}, "unknown option '-c'"},
       {{"--create", "-Vx"}, "unknown option '-x'"},
+      // Inside a bundle, the letter is blamed, not the option before the bundle.
+      {{"--create", "-xV"}, "unknown option '-x'"},
+      {{"--create", "extra", "--colour"}, "unknown option '--colour'"},
       {{"--create", "bots.txt"}, "unexpected argument 'bots.txt'"},
       {{"--create", "--count", "-1"}, "--count cannot be negative: '-1'"},
       {{"--create", "--count", "-2147483648"}, "--count cannot be negative: '-2147483648'"},

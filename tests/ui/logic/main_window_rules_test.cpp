@@ -5,8 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#endif
+
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -390,6 +403,57 @@ TEST_F(MainWindowRulesTest, AStopAskedForFromOutsideEndsTheProgramWithoutABox) {
   EXPECT_EQ(game_.ProgramFile("bots2.txt"), "old list");
   EXPECT_EQ(game_.ProgramDirEntries(), (std::set<std::string>{"bots2.txt", "botnames.dat"}));
 }
+
+#ifndef _WIN32
+// A user number that no account has, for a run as a user who may not write the folder.
+uid_t UnusedUid() {
+  for (uid_t uid = 61000; uid < 62000; ++uid) {
+    if (::getpwuid(uid) == nullptr) return uid;
+  }
+  return 0;
+}
+
+TEST_F(MainWindowRulesTest, AFailureAfterTheListWasWrittenInPlaceSaysWhatTheListHolds) {
+  StartWith({"male"});
+  game_.WriteProgramFile("botnames.dat", "Alpha\r\n");
+  const std::string list = game_.WriteProgramFile("bots2.txt", "old list\r\n");
+  // Far more lines than the file size limit below lets the list take: the first block goes
+  // out, then a write fails.
+  main_.count_text = "200000";
+  // The folder takes no new file from the user, the list may be written.
+  const std::string dir = game_.ProgramDir();
+  for (std::string path = dir; path.size() > 1; path = path.substr(0, path.rfind('/'))) {
+    ::chmod(path.c_str(), 0755);
+  }
+  ::chmod(list.c_str(), 0666);
+  ::chmod(dir.c_str(), 0555);
+  const auto run_and_tell = [this] {
+    // Root may make files anywhere: the run goes as a user who may not.
+    if (::geteuid() == 0) {
+      const uid_t uid = UnusedUid();
+      if (uid == 0 || ::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 ||
+          ::setresuid(uid, uid, uid) != 0) {
+        std::_Exit(3);
+      }
+    }
+    const rlimit size{1 << 20, 1 << 20};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rules_.CreateList();
+    const std::string expected =
+        "Disk full.\n\nThe list file bots2.txt was written in place, as its folder takes "
+        "no new file, and now holds the lines written before the failure.";
+    const std::optional<std::string> now = game_.ProgramFile("bots2.txt");
+    const bool whole_lines = now && !now->empty() && now->size() <= (1 << 20) &&
+                             now->ends_with("\r\n") && now->find("old list") == now->npos;
+    std::fprintf(stderr, "%s\n",
+                 main_.Texts("error").empty() ? "no error box" : main_.Texts("error")[0].c_str());
+    std::_Exit(main_.Texts("error") == Strings{expected} && whole_lines ? 0 : 1);
+  };
+  EXPECT_EXIT(run_and_tell(), ::testing::ExitedWithCode(0), "");
+  ::chmod(dir.c_str(), 0755);
+}
+#endif
 
 }  // namespace
 }  // namespace yarrowin::ui

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 
 #include "ui/qt/Unit6.h"
 
@@ -23,6 +24,9 @@ class ProgressWindowTest : public QObject {
     QTest::newRow("Cancel") << "cancel";
     QTest::newRow("close box") << "close";
     QTest::newRow("Alt+C") << "accelerator";
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Enter on Cancel") << "enter";
+    QTest::newRow("Space on Cancel") << "space";
   }
 
   void ClosingOnlyHides() {
@@ -39,8 +43,15 @@ class ProgressWindowTest : public QObject {
     } else if (how == QLatin1String("close")) {
       // What the close box does: the window system asks the window to close.
       form6.windowHandle()->close();
-    } else {
+    } else if (how == QLatin1String("accelerator")) {
       QTest::keyClick(&form6, Qt::Key_C, Qt::AltModifier);
+    } else {
+      // The keys go where the keyboard is: on Cancel, which has it once the window shows.
+      QTRY_VERIFY(form6.SpeedButton1->hasFocus());
+      const Qt::Key key = how == QLatin1String("escape")  ? Qt::Key_Escape
+                          : how == QLatin1String("enter") ? Qt::Key_Return
+                                                          : Qt::Key_Space;
+      QTest::keyClick(QApplication::focusWidget(), key);
     }
     QTRY_VERIFY(!form6.IsShown());
     // The window lives on, its native window too, and shows again for the next run.
@@ -111,8 +122,11 @@ class ProgressWindowTest : public QObject {
     form6.ShowPosition(250, "249 of 250");
     QCOMPARE(form6.ProgressBar1->value(), 250);
     QCOMPARE(form6.Label2->text(), QStringLiteral("249 of 250"));
-    // The label grows with its text and starts where it was.
-    QCOMPARE(form6.Label2->pos(), QPoint(72, 44));
+    // The label grows with its text and starts where it was: at its place, or two pixels
+    // after the text before it where that is wider than the table's 62 pixels.
+    QCOMPARE(form6.Label2->pos(),
+             QPoint(std::max(72, form6.Label1->x() + form6.Label1->width() + 2), 44));
+    QVERIFY(form6.Label1->width() >= form6.Label1->sizeHint().width());
     QVERIFY(form6.Label2->width() >= form6.Label2->sizeHint().width());
     QVERIFY(form6.Label2->geometry().right() < form6.SpeedButton1->x());
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "tests/ui/qt/ui_fixture.h"
+#include "ui/logic/layout.h"
 #include "ui/qt/spin_edit.h"
 
 using yarrowin::testing::GameInstallation;
@@ -46,7 +47,9 @@ void AddControlColumns() {
   QTest::addColumn<bool>("bold");
 }
 
-void CheckControl(QWidget& window) {
+// `window`'s control of the row's name, against the row and, for where it follows another
+// control, against `table`.
+void CheckControl(QWidget& window, std::span<const yarrowin::ui::layout::Control> table) {
   QFETCH(QString, kind);
   QFETCH(QString, parent);
   QFETCH(QRect, geometry);
@@ -63,7 +66,16 @@ void CheckControl(QWidget& window) {
   QCOMPARE(QString::fromLatin1(control->metaObject()->className()), kind);
   QVERIFY(control->parentWidget() != nullptr);
   QCOMPARE(control->parentWidget()->objectName(), parent);
-  QCOMPARE(control->pos(), geometry.topLeft());
+  // A control laid out after a label starts the table's gap after that one's real width.
+  QPoint place = geometry.topLeft();
+  const auto& laid_out = yarrowin::ui::layout::Find(table, name.toStdString());
+  if (!laid_out.after.empty()) {
+    const QWidget* before = window.findChild<QWidget*>(QString::fromUtf8(laid_out.after));
+    QVERIFY(before != nullptr);
+    place.setX(yarrowin::ui::layout::FollowingLeft(table, laid_out, before->x() + before->width(),
+                                                   [](int value) { return value; }));
+  }
+  QCOMPARE(control->pos(), place);
   QCOMPARE(control->height(), geometry.height());
   if (fits_text) {
     QCOMPARE(control->width(), std::max(geometry.width(), control->sizeHint().width()));
@@ -176,7 +188,7 @@ class WindowLayoutTest : public QObject {
   void MainWindowControls() {
     GameInstallation game;
     Windows windows(game);
-    CheckControl(*windows.Form5);
+    CheckControl(*windows.Form5, yarrowin::ui::layout::kMainWindow);
   }
 
   void ProgressWindowControls_data() {
@@ -203,7 +215,7 @@ class WindowLayoutTest : public QObject {
 
   void ProgressWindowControls() {
     yarrowin::ui::TForm6 form6;
-    CheckControl(form6);
+    CheckControl(form6, yarrowin::ui::layout::kProgressWindow);
   }
 
   void MembersAreTheNamedControls() {

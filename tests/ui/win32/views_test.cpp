@@ -202,7 +202,15 @@ void ExpectLayout(HWND form, const std::array<layout::Control, N>& table, int fi
                       : FindById(form, first_id + layout::IndexOf(table, control.parent));
     EXPECT_EQ(::GetParent(found), parent);
     const RECT rect = RectIn(found, parent);
-    EXPECT_EQ(rect.left, control.left);
+    // A control laid out after a label starts the table's gap after that one's real width.
+    const int after_right =
+        control.after.empty()
+            ? 0
+            : static_cast<int>(
+                  RectIn(FindById(form, first_id + layout::IndexOf(table, control.after)), parent)
+                      .right);
+    EXPECT_EQ(rect.left,
+              layout::FollowingLeft(table, control, after_right, [](int value) { return value; }));
     EXPECT_EQ(rect.top, control.top);
     EXPECT_EQ(rect.bottom - rect.top, control.height);
     if (control.kind == layout::Kind::kLabel) {
@@ -319,6 +327,44 @@ TEST_F(Win32ViewsTest, ProgressWindowIsBuiltFromItsLayoutTableAndStaysOnTop) {
   ExpectLayout(progress, layout::kProgressWindow, layout::kProgressWindowFirstId, "progress");
   EXPECT_NE(::GetWindowLongPtrW(progress, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
   EXPECT_EQ(::GetWindow(progress, GW_OWNER), application->Handle());
+}
+
+// The width of `label`'s text in its own font.
+int TextWidthOf(HWND label) {
+  HDC dc = ::GetDC(label);
+  const HGDIOBJ old =
+      ::SelectObject(dc, reinterpret_cast<HFONT>(::SendMessageW(label, WM_GETFONT, 0, 0)));
+  const std::wstring text = TextOf(label);
+  SIZE size{};
+  ::GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  ::SelectObject(dc, old);
+  ::ReleaseDC(label, dc);
+  return size.cx;
+}
+
+TEST_F(Win32ViewsTest, TheCounterStartsAfterTheLabelsTextAtEveryScale) {
+  HWND progress = form6->Handle();
+  form6->ShowProgress();
+  form6->ShowPosition(73422925, "73422925 of 200000000");
+  for (const int dpi : {96, 120, 144, 192}) {
+    SCOPED_TRACE(std::to_string(dpi) + " dpi");
+    RECT suggested{0, 0, ::MulDiv(layout::kProgressClientWidth, dpi, 96),
+                   ::MulDiv(layout::kProgressClientHeight, dpi, 96)};
+    ::SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                   reinterpret_cast<LPARAM>(&suggested));
+    const RECT label = RectIn(form6->Label1, ::GetParent(form6->Label1));
+    const RECT counter = RectIn(form6->Label2, ::GetParent(form6->Label2));
+    EXPECT_LE(label.left + TextWidthOf(form6->Label1), label.right);
+    // The table's gap of 2 pixels, at the scale.
+    EXPECT_GE(counter.left, label.right + ::MulDiv(2, dpi, 96) - 1);
+    EXPECT_EQ(counter.top, ::MulDiv(44, dpi, 96));
+    // And the counter's own text still ends before Cancel.
+    EXPECT_LT(counter.left + TextWidthOf(form6->Label2),
+              RectIn(form6->SpeedButton1, ::GetParent(form6->SpeedButton1)).left);
+  }
+  RECT back{0, 0, layout::kProgressClientWidth, layout::kProgressClientHeight};
+  ::SendMessageW(progress, WM_DPICHANGED, MAKEWPARAM(96, 96), reinterpret_cast<LPARAM>(&back));
+  form6->CloseProgress();
 }
 
 TEST_F(Win32ViewsTest, HintsAreTooltipsOfTheirControls) {
@@ -724,6 +770,27 @@ TEST_F(Win32ViewsTest, ProgressWindowHidesOnCloseAndStaysShownWhenMinimised) {
   Pump();
   EXPECT_FALSE(form6->IsShown());
   EXPECT_FALSE(QuitRequested().has_value());
+}
+
+TEST_F(Win32ViewsTest, EscapeAndEnterOrSpaceOnTheFocusedCancelCancel) {
+  const struct {
+    const char* how;
+    WPARAM key;
+    bool released;  // the key goes up again: a push button is pressed on the key's release
+  } cases[] = {
+      {"Escape", VK_ESCAPE, false}, {"Enter", VK_RETURN, false}, {"Space", VK_SPACE, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    form6->ShowProgress();
+    Pump();
+    // Cancel has the keyboard once the window shows.
+    EXPECT_EQ(::GetFocus(), form6->SpeedButton1);
+    ::PostMessageW(::GetFocus(), WM_KEYDOWN, c.key, 0);
+    if (c.released) ::PostMessageW(::GetFocus(), WM_KEYUP, c.key, 0xC0000001);
+    Pump();
+    EXPECT_FALSE(form6->IsShown());
+    EXPECT_FALSE(QuitRequested().has_value());
+  }
 }
 
 TEST_F(Win32ViewsTest, ProgressBarAndCounterShowThePosition) {
