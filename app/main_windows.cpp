@@ -19,6 +19,7 @@
 #include "platform/stop_request.h"
 #include "ui/cli/command_line.h"
 #include "ui/logic/error_report.h"
+#include "ui/logic/models_ahead.h"
 #include "ui/logic/texts.h"
 #include "ui/win32/Unit5.h"
 #include "ui/win32/Unit6.h"
@@ -98,6 +99,10 @@ int RunWindows() {
   namespace ui = yarrowin::ui;
   namespace win32 = yarrowin::ui::win32;
 
+  // Read while the windows are made.
+  const std::string program_path = yarrowin::platform::ExecutablePath(nullptr);
+  ui::ModelsAhead models(program_path, yarrowin::NativeDirectoryReader());
+
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS |
                                                      ICC_PROGRESS_CLASS | ICC_BAR_CLASSES |
                                                      ICC_WIN95_CLASSES};
@@ -106,7 +111,8 @@ int RunWindows() {
 
   win32::ApplicationWindow application(ui::text::kApplicationTitle);
   ui::TForm6 Form6;
-  ui::TForm5 Form5(yarrowin::platform::ExecutablePath(nullptr), Form6);
+  ui::TForm5 Form5(program_path, Form6);
+  Form5.Rules().TakeModelsFrom(models);
   Form5.Create(application.Handle());
   Form6.Create(application.Handle());
   application.SetMainWindow(Form5.Handle());

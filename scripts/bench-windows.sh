@@ -1,21 +1,29 @@
 #!/usr/bin/env bash
 # Times yarrowin.exe under wine on a virtual X server, in one wine prefix made for the purpose:
 #
-#   scripts/bench-windows.sh [runs]      (default 10 start-ups per case, 5 runs of a million)
+#   scripts/bench-windows.sh [runs] [another yarrowin.exe]
+#                                        (default 11 rounds of start-ups, 5 runs of a million)
 #
-#   start-up    from the start of the process to the main window shown, in a game
-#               installation with no models and in one with 2,000 model directories
+#   start-up    from the start of the process to the main window shown, in game
+#               installations of 50 and of 20,000 models; each round starts the program once
+#               in each, in an order that turns with the round, and the median of the rounds'
+#               own ratios (20,000 against 50) is printed with their lowest and highest
+#               (target: at most 1.25). Another yarrowin.exe (an older build, say) is started
+#               in the same rounds and told apart.
 #   1M run      a run of a million bots over 50 models through the windows (from Create List
 #               pressed to the list file in place), next to the core's run of the same installation with a sink that shows
 #               nothing (yarrowin_headless_run, placed beside the program, same prefix)
 #
 # The times are taken inside wine by the test probe (process start and window polling) and by
 # the headless program itself, so wine's own start-up of the measuring program is left out.
-# Each line prints the median, the lowest and the highest time in milliseconds.
+# Each line prints the median, the lowest and the highest time in milliseconds, and the load
+# average of the machine before and after.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-runs=${1:-10}
+runs=${1:-11}
+other=${2:-}
+[ -z "$other" ] || [ -f "$other" ] || { echo "bench-windows.sh: $other is missing" >&2; exit 1; }
 scripts/setup.sh core test windows
 
 # The program that players get (preset windows-release), in a build of its own that also has
@@ -66,9 +74,9 @@ median() { printf '%s\n' "$@" | sort -g | awk '{t[NR]=$1} END {print NR % 2 ? t[
 # installation <dir> <models> <skins a model> <names>: a made-up game installation.
 installation() {
   local dir=$1 models=$2 skins=$3 names=$4 m s
-  mkdir -p "$dir/tool"
+  mkdir -p "$dir/tool" "$dir/baseq2/players"
+  ((models == 0)) || (cd "$dir/baseq2/players" && seq -f 'model%g' 0 $((models - 1)) | xargs mkdir)
   for ((m = 0; m < models; ++m)); do
-    mkdir -p "$dir/baseq2/players/model$m"
     for ((s = 0; s < skins; ++s)); do
       : >"$dir/baseq2/players/model$m/skin$s.pcx"
       : >"$dir/baseq2/players/model$m/skin${s}_i.pcx"
@@ -83,19 +91,45 @@ new_prefix "$work/template" "$work/prefix"
 start_xvfb "$work" 1280x1024
 
 echo "== start-up: process start to the main window shown"
-for models in 0 2000; do
+echo "load average (1, 5, 15 minutes) before: $(cut -d' ' -f1-3 /proc/loadavg), of $(nproc) cores"
+programs=(yarrowin ${other:+other})
+sizes=(50 20000)
+for models in "${sizes[@]}"; do
   installation "$work/start$models" "$models" 1 1
-  # One start not counted: the first start of a prefix also starts its services.
-  probe time-start "$work/start$models/tool/yarrowin.exe" "$main_caption" 60 >/dev/null
-  times=()
-  for ((i = 0; i < runs; ++i)); do
-    times+=("$(probe time-start "$work/start$models/tool/yarrowin.exe" "$main_caption" 60)")
-  done
-  summary "start-up, $models models" "${times[@]}"
-  [ "$models" -eq 0 ] && empty_median=$(median "${times[@]}")
+  [ -z "$other" ] || cp "$other" "$work/start$models/tool/other.exe"
 done
-awk -v a="$(median "${times[@]}")" -v b="$empty_median" \
-  'BEGIN {printf "start-up ratio 2,000 models / none: %.2f\n", a / b}'
+declare -A times
+labels=()
+for name in "${programs[@]}"; do
+  for models in "${sizes[@]}"; do
+    labels+=("$name,$models")
+    # One start not counted: the first start of a prefix also starts its services, and the
+    # first of an installation reads its folders from the disk.
+    probe time-start "$work/start$models/tool/$name.exe" "$main_caption" 60 >/dev/null
+  done
+done
+count=${#labels[@]}
+for ((round = 0; round < runs; ++round)); do
+  for ((k = 0; k < count; ++k)); do
+    label=${labels[$(((round + k) % count))]}
+    times[$label]+="$(probe time-start "$work/start${label#*,}/tool/${label%,*}.exe" "$main_caption" 60) "
+  done
+done
+echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+for name in "${programs[@]}"; do
+  [ "$name" = other ] && echo "$other:" || echo "$exe:"
+  for models in "${sizes[@]}"; do
+    # shellcheck disable=SC2086
+    summary "start-up, $models models" ${times[$name,$models]}
+  done
+  paste <(tr ' ' '\n' <<<"${times[$name,20000]}" | grep .) <(tr ' ' '\n' <<<"${times[$name,50]}" | grep .) |
+    awk '{print $1 / $2}' | sort -g | awk '
+      {v[NR] = $1}
+      END {
+        m = v[int((NR + 1) / 2)]
+        printf "start-up ratio 20,000 models / 50: %.2f (%.2f to %.2f) (target: at most 1.25)%s\n", m, v[1], v[NR], (m > 1.25 ? "  MISSED" : "")
+      }'
+done
 
 echo "== a run of 1,000,000 bots over 50 models: through the windows, and headless"
 installation "$work/run" 50 20 10000

@@ -9,7 +9,7 @@ set -euo pipefail
 
 declare -A groups=(
   [core]="g++ cmake ninja-build googletest libgtest-dev libgmock-dev libbenchmark-dev time"
-  [ui]="qt6-base-dev libgl-dev libxcb1-dev fonts-liberation fonts-liberation2"
+  [ui]="qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev fonts-liberation fonts-liberation2"
   [test]="xvfb xauth xdotool x11-utils libx11-dev dbus-daemon at-spi2-core openbox wmctrl weston qt6-wayland desktop-file-utils"
   [docs]="imagemagick"
   [windows]="g++-mingw-w64-x86-64-posix wine wine64 fonts-wine locales"

@@ -72,7 +72,8 @@ void MainWindowRules::Start() {
     selected_models_.clear();
     main_.SetAvailableItems(available_models_);
     main_.SetSelectedItems(selected_models_);
-    available_models_ = ListModels(paths_, reader_);
+    available_models_ = models_ahead_ != nullptr ? std::exchange(models_ahead_, nullptr)->Take()
+                                                 : ListModels(paths_, reader_);
     main_.SetAvailableItems(available_models_);
     random_.SeedFromClock();
     selected_models_ = DefaultPreselection(available_models_);

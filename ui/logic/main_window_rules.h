@@ -11,6 +11,7 @@
 #include "platform/directory_reader.h"
 #include "ui/logic/main_window_sink.h"
 #include "ui/logic/model_preview.h"
+#include "ui/logic/models_ahead.h"
 #include "ui/logic/views.h"
 
 namespace yarrowin::ui {
@@ -47,6 +48,9 @@ class MainWindowRules {
                   SteadyClock clock = std::chrono::steady_clock::now, FileProbe file_exists = {},
                   WholeFileReader read_file = {});
 
+  /// Start takes the available models from `ahead` (listed there from the same program path)
+  /// instead of listing them itself; `ahead` must live until Start has run.
+  void TakeModelsFrom(ModelsAhead& ahead) { models_ahead_ = &ahead; }
   /// FormShow, the main window is shown: the first time in the process, show the two file
   /// names, derive the paths, list the models, seed the generator and pre-select the default
   /// models; later showings do nothing.
@@ -134,6 +138,7 @@ class MainWindowRules {
   std::string list_file_name_{kDefaultListFileName};
   std::string names_file_name_{kDefaultNamesFileName};
   NameList names_;  // the names list of the last run
+  ModelsAhead* models_ahead_ = nullptr;
 
   bool started_ = false;
   bool running_ = false;

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
@@ -21,6 +22,7 @@
 #include "ui/logic/layout.h"
 #include "ui/logic/texts.h"
 #include "ui/qt/dialogs.h"
+#include "ui/qt/list_box_items.h"
 #include "ui/qt/model_tooltip.h"
 #include "ui/qt/spin_edit.h"
 #include "ui/qt/window_style.h"
@@ -125,13 +127,14 @@ QPushButton* MakeButton(std::string_view name, QWidget* parent) {
 }
 
 // A panel with a lowered bevel and a border holding a list box that fills it.
-QListWidget* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::string_view list_name,
-                            QWidget* parent) {
+template <typename List>
+List* MakeFramedList(std::string_view panel_name, QFrame*& panel, std::string_view list_name,
+                     QWidget* parent) {
   const layout::Control& p = LayoutOf(panel_name);
   panel = Named(new QFrame(parent), p);
   SetBevel(*panel, ToBevel(p.bevel));
   const layout::Control& c = LayoutOf(list_name);
-  auto* list = new QListWidget(panel);
+  auto* list = new List(panel);
   list->setObjectName(ToQt(c.name));
   list->setGeometry(Geometry(c));
   list->setFont(WindowFont());
@@ -160,19 +163,20 @@ QLineEdit* MakeEdit(std::string_view name, QWidget* parent) {
   return edit;
 }
 
-void SetItems(QListWidget& list, const std::vector<std::string>& items) {
-  list.clear();
-  // In one insertion: thousands of models are listed at start-up.
-  QStringList texts;
-  texts.reserve(static_cast<qsizetype>(items.size()));
-  for (const std::string& item : items) texts.append(ToQt(item));
-  list.addItems(texts);
+// A model list: its entries in a model of their own, which takes thousands of models at
+// start-up in one step.
+QListView* MakeModelList(std::string_view panel_name, QFrame*& panel, std::string_view list_name,
+                         QWidget* parent, ListBoxItems*& items) {
+  auto* list = MakeFramedList<QListView>(panel_name, panel, list_name, parent);
+  items = new ListBoxItems(list);
+  list->setModel(items);
+  return list;
 }
 
 // The highlighted row of a single-selection list box, or -1.
-int HighlightedRow(const QListWidget& list) {
-  const QList<QListWidgetItem*> items = list.selectedItems();
-  return items.isEmpty() ? -1 : list.row(items.front());
+int HighlightedRow(const QListView& list) {
+  const QModelIndexList rows = list.selectionModel()->selectedIndexes();
+  return rows.isEmpty() ? -1 : rows.front().row();
 }
 
 }  // namespace
@@ -215,8 +219,8 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   GroupBox2 = MakeGroupBox("GroupBox2", Panel1);
   Label3 = MakeLabel("Label3", GroupBox2);
   Label4 = MakeLabel("Label4", GroupBox2);
-  ListBox1 = MakeFramedList("Panel7", Panel7, "ListBox1", GroupBox2);
-  ListBox2 = MakeFramedList("Panel8", Panel8, "ListBox2", GroupBox2);
+  ListBox1 = MakeModelList("Panel7", Panel7, "ListBox1", GroupBox2, available_items_);
+  ListBox2 = MakeModelList("Panel8", Panel8, "ListBox2", GroupBox2, selected_items_);
   SpeedButton8 = MakeButton("SpeedButton8", GroupBox2);
   SpeedButton3 = MakeButton("SpeedButton3", GroupBox2);
   SpeedButton4 = MakeButton("SpeedButton4", GroupBox2);
@@ -234,8 +238,8 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   Panel6 = MakePlate("Panel6", GroupBox5);
   Edit1 = MakeEdit("Edit1", GroupBox5);
   Panel10 = MakePlate("Panel10", GroupBox5);
-  ListBox4 = MakeFramedList("Panel11", Panel11, "ListBox4", GroupBox5);
-  SetItems(*ListBox4, kDefaultProfiles);
+  ListBox4 = MakeFramedList<QListWidget>("Panel11", Panel11, "ListBox4", GroupBox5);
+  for (const std::string& profile : kDefaultProfiles) ListBox4->addItem(ToQt(profile));
 
   SpeedButton6 = MakeButton("SpeedButton6", Panel1);
   SpeedButton5 = MakeButton("SpeedButton5", Panel1);
@@ -260,18 +264,18 @@ TForm5::TForm5(std::string program_path, ProgressView& progress, const Directory
   // Enter presses a focused button, as Space does.
   for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
   // Enter, Delete and a double-click move the models between the lists.
-  for (QListWidget* list : {ListBox1, ListBox2}) {
+  for (QListView* list : {ListBox1, ListBox2}) {
     list->installEventFilter(this);
-    connect(list, &QListWidget::itemDoubleClicked, this, [this, list](QListWidgetItem* item) {
+    connect(list, &QListView::doubleClicked, this, [this, list](const QModelIndex& entry) {
       rules_.MoveModel(list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected,
-                       list->row(item));
+                       entry.row());
     });
   }
 
   // The model lists show a tooltip of their own; the pointer's moves are followed so that it
   // goes when the pointer moves off its entry.
   model_tip_ = new ModelTooltip(this);
-  for (QListWidget* list : {ListBox1, ListBox2}) {
+  for (QListView* list : {ListBox1, ListBox2}) {
     list->viewport()->setMouseTracking(true);
     list->viewport()->installEventFilter(this);
   }
@@ -345,7 +349,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress) {
     const auto& key = *static_cast<QKeyEvent*>(event);
     if (watched == ListBox1 || watched == ListBox2) {
-      auto* list = static_cast<QListWidget*>(watched);
+      auto* list = static_cast<QListView*>(watched);
       return rules_.ModelListKey(list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected,
                                  ListKeyOf(key), HighlightedRow(*list));
     }
@@ -356,7 +360,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   if (event->type() == QEvent::ToolTip) {
-    for (QListWidget* list : {ListBox1, ListBox2}) {
+    for (QListView* list : {ListBox1, ListBox2}) {
       if (watched != list->viewport()) continue;
       const auto* help = static_cast<QHelpEvent*>(event);
       ShowModelTip(*list, help->pos(), help->globalPos());
@@ -366,14 +370,14 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TForm5::ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos) {
-  const QListWidgetItem* item = list.itemAt(pos);
-  if (item == nullptr) {
+void TForm5::ShowModelTip(QListView& list, const QPoint& pos, const QPoint& global_pos) {
+  const QModelIndex item = list.indexAt(pos);
+  if (!item.isValid()) {
     model_tip_->HideTip();
     return;
   }
-  const QRect entry = list.visualItemRect(item);
-  const std::string model = ToBytes(item->text());
+  const QRect entry = list.visualRect(item);
+  const std::string model = ToBytes(item.data().toString());
   rules_.Handle([&] {
     model_tip_->ShowPreview(rules_.PreviewOf(model), list.viewport(), entry, global_pos);
   });
@@ -395,17 +399,19 @@ void TForm5::SpeedButton6Click() { rules_.Close(); }
 void TForm5::SpeedButton5Click() { rules_.CreateList(); }
 
 void TForm5::SetAvailableItems(const std::vector<std::string>& items) {
-  SetItems(*ListBox1, items);
+  available_items_->SetItems(items);
 }
 
-void TForm5::SetSelectedItems(const std::vector<std::string>& items) { SetItems(*ListBox2, items); }
+void TForm5::SetSelectedItems(const std::vector<std::string>& items) {
+  selected_items_->SetItems(items);
+}
 
-void TForm5::AppendSelectedItem(const std::string& item) { ListBox2->addItem(ToQt(item)); }
+void TForm5::AppendSelectedItem(const std::string& item) { selected_items_->Append(item); }
 
 void TForm5::DeleteSelectedItem(int row) {
-  delete ListBox2->takeItem(row);
+  selected_items_->Delete(row);
   ListBox2->clearSelection();
-  ListBox2->setCurrentItem(nullptr);
+  ListBox2->setCurrentIndex(QModelIndex());
 }
 
 void TForm5::SetListFileCaption(const std::string& name) { Panel3->setText(ToQt(name)); }

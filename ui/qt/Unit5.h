@@ -13,12 +13,14 @@ class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QListView;
 class QListWidget;
 class QPushButton;
 
 namespace yarrowin::ui {
 
 class Dialogs;
+class ListBoxItems;
 class ModelTooltip;
 class TSpinEdit;
 
@@ -37,6 +39,8 @@ class TForm5 : public QWidget, public MainView {
   ~TForm5() override;
   /// The boxes this window shows (the real ones unless a test hands in others).
   void SetDialogs(Dialogs& dialogs) { dialogs_ = &dialogs; }
+  /// The first show takes the available models from `ahead`, which must live until then.
+  void TakeModelsFrom(ModelsAhead& ahead) { rules_.TakeModelsFrom(ahead); }
 
   // Visible controls, in parent order.
   QFrame* Panel1;
@@ -50,9 +54,9 @@ class TForm5 : public QWidget, public MainView {
   QLabel* Label3;
   QLabel* Label4;
   QFrame* Panel7;
-  QListWidget* ListBox1;
+  QListView* ListBox1;
   QFrame* Panel8;
-  QListWidget* ListBox2;
+  QListView* ListBox2;
   QPushButton* SpeedButton8;
   QPushButton* SpeedButton3;
   QPushButton* SpeedButton4;
@@ -132,9 +136,11 @@ class TForm5 : public QWidget, public MainView {
 
  private:
   // Shows the tooltip of the entry of `list` under the pointer, or hides it off the entries.
-  void ShowModelTip(QListWidget& list, const QPoint& pos, const QPoint& global_pos);
+  void ShowModelTip(QListView& list, const QPoint& pos, const QPoint& global_pos);
 
   ModelTooltip* model_tip_;
+  ListBoxItems* available_items_;  // the entries of ListBox1
+  ListBoxItems* selected_items_;   // the entries of ListBox2
   Dialogs* dialogs_;
   MainWindowRules rules_;
   bool busy_ = false;

@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
+#include <QResource>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleFactory>
@@ -24,8 +25,12 @@ namespace {
 const QString& CarriedFamily() {
   static const QString family = [] {
     for (const char* file :
-         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"})
-      QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+         {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"}) {
+      // Stored uncompressed, the font is read where it lies in the program, never copied.
+      const QResource resource(QString::fromLatin1(file));
+      QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+          reinterpret_cast<const char*>(resource.data()), static_cast<qsizetype>(resource.size())));
+    }
     return QStringLiteral("Liberation Sans");
   }();
   return family;

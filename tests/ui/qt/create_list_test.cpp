@@ -2,7 +2,7 @@
 // during a run, cancelling, the refused runs with their notices and the error report.
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -211,7 +211,7 @@ class CreateListTest : public QObject {
       QCOMPARE(shows.shows, 1);
       // Clicks on the disabled window do nothing either.
       Windows::Click(form5.SpeedButton7);
-      QCOMPARE(form5.ListBox2->count(), 2);
+      QCOMPARE(form5.ListBox2->model()->rowCount(), 2);
 
       Windows::Click(form6.SpeedButton1);
       QVERIFY(!form6.isVisible());

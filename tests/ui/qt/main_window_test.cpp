@@ -2,7 +2,7 @@
 // buttons, the two file-name prompts with their warnings, Close and the accelerators.
 
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -43,8 +43,8 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 
 // Double-clicks the entry `item` of `list`: a click, then the second press, as a mouse sends
 // them.
-void DoubleClick(QListWidget* list, QListWidgetItem* item) {
-  const QPoint at = list->visualItemRect(item).center();
+void DoubleClick(QAbstractItemView* list, const QModelIndex& item) {
+  const QPoint at = list->visualRect(item).center();
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
 }
@@ -143,7 +143,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"Male", "female", "cyborg", "grunt"}));
     QVERIFY(Windows::ClickItem(form5.ListBox1, "Male"));
     Windows::Click(form5.SpeedButton3);
-    QCOMPARE(form5.ListBox2->count(), 4);
+    QCOMPARE(form5.ListBox2->model()->rowCount(), 4);
 
     // "<" deletes the highlighted entry and leaves nothing highlighted.
     QVERIFY(Windows::ClickItem(form5.ListBox2, "female"));
@@ -415,7 +415,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(FocusedControl(form5), QStringLiteral("ListBox1"));
     Press(Qt::Key_Return);
     QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt"}));
-    QVERIFY(form5.ListBox1->currentItem()->isSelected());
+    QVERIFY(form5.ListBox1->selectionModel()->isSelected(form5.ListBox1->currentIndex()));
     // The Down key moves the highlight as before; the keypad's Enter adds too.
     Press(Qt::Key_Down);
     Press(Qt::Key_Enter, Qt::KeypadModifier);
@@ -424,7 +424,7 @@ class MainWindowTest : public QObject {
     Press(Qt::Key_Delete);
     QCOMPARE(Windows::Items(form5.ListBox1).size(), 4);
     // A double-click adds the entry it is on.
-    QListWidgetItem* cyborg = form5.ListBox1->findItems("cyborg", Qt::MatchExactly).front();
+    const QModelIndex cyborg = Windows::Entry(form5.ListBox1, "cyborg");
     DoubleClick(form5.ListBox1, cyborg);
     QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "Male", "cyborg"}));
 
@@ -433,14 +433,14 @@ class MainWindowTest : public QObject {
     QVERIFY(Windows::ClickItem(form5.ListBox2, "Male"));
     Press(Qt::Key_Delete);
     QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "cyborg"}));
-    QVERIFY(form5.ListBox2->selectedItems().isEmpty());
+    QVERIFY(!form5.ListBox2->selectionModel()->hasSelection());
     Press(Qt::Key_Delete);
     QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt", "cyborg"}));
     // Enter and a double-click there remove too.
     QVERIFY(Windows::ClickItem(form5.ListBox2, "cyborg"));
     Press(Qt::Key_Return);
     QCOMPARE(Windows::Items(form5.ListBox2), QStringList({"grunt"}));
-    QListWidgetItem* grunt = form5.ListBox2->item(0);
+    const QModelIndex grunt = form5.ListBox2->model()->index(0, 0);
     DoubleClick(form5.ListBox2, grunt);
     QVERIFY(Windows::Items(form5.ListBox2).isEmpty());
     QCOMPARE(form5.SelectedModels(), std::vector<std::string>());

@@ -3,7 +3,7 @@
 
 #include <QHelpEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
@@ -40,22 +40,17 @@ void AddModels(const GameInstallation& game) {
   game.AddModel("iconsonly", {"brute_i.pcx", "weapon.pcx"}, kManIcon);
 }
 
-QListWidgetItem* Entry(QListWidget* list, const QString& text) {
-  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-  return found.isEmpty() ? nullptr : found.front();
-}
-
 // The pointer rests on the entry `text`: the help event the toolkit sends after the rest.
-bool RestOn(QListWidget* list, const QString& text) {
-  QListWidgetItem* item = Entry(list, text);
-  if (item == nullptr) return false;
-  const QPoint pos = list->visualItemRect(item).center();
+bool RestOn(QListView* list, const QString& text) {
+  const QModelIndex item = Windows::Entry(list, text);
+  if (!item.isValid()) return false;
+  const QPoint pos = list->visualRect(item).center();
   QHelpEvent rest(QEvent::ToolTip, pos, list->viewport()->mapToGlobal(pos));
   QApplication::sendEvent(list->viewport(), &rest);
   return true;
 }
 
-void MoveTo(QListWidget* list, const QPoint& pos) {
+void MoveTo(QListView* list, const QPoint& pos) {
   QMouseEvent move(QEvent::MouseMove, pos, list->viewport()->mapToGlobal(pos), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(list->viewport(), &move);
@@ -87,13 +82,13 @@ class ModelTooltipTest : public QObject {
     const ModelTooltip& tip = windows.Form5->ModelTip();
     QVERIFY(!tip.isVisible());
 
-    for (QListWidget* list : {windows.Form5->ListBox1, windows.Form5->ListBox2}) {
+    for (QListView* list : {windows.Form5->ListBox1, windows.Form5->ListBox2}) {
       QVERIFY(RestOn(list, "male"));
       QVERIFY(tip.isVisible());
       QCOMPARE(tip.Text(), QStringLiteral("male: 2 skins (brute, scout)"));
       // Right of and below the pointer, as there is room on the screen for it.
       const QPoint pointer =
-          list->viewport()->mapToGlobal(list->visualItemRect(Entry(list, "male")).center());
+          list->viewport()->mapToGlobal(list->visualRect(Windows::Entry(list, "male")).center());
       QCOMPARE(tip.pos(), pointer + QPoint(2, 16));
       // The 32 x 32 icon of brute, each pixel drawn as a 2 x 2 block.
       const QImage icon = Decoded(kManIcon);
@@ -242,10 +237,10 @@ class ModelTooltipTest : public QObject {
     AddModels(game);
     Windows windows(game);
     windows.ShowMain();
-    QListWidget* list = windows.Form5->ListBox1;
+    QListView* list = windows.Form5->ListBox1;
     const ModelTooltip& tip = windows.Form5->ModelTip();
-    const QRect male = list->visualItemRect(Entry(list, "male"));
-    const QRect iconsonly = list->visualItemRect(Entry(list, "iconsonly"));
+    const QRect male = list->visualRect(Windows::Entry(list, "male"));
+    const QRect iconsonly = list->visualRect(Windows::Entry(list, "iconsonly"));
 
     // Moving within the entry keeps it; moving onto another entry takes it away.
     QVERIFY(RestOn(list, "male"));
@@ -276,7 +271,7 @@ class ModelTooltipTest : public QObject {
     // Resting below the last entry shows nothing and takes a tip away.
     QVERIFY(RestOn(list, "male"));
     const QPoint below(5, list->viewport()->height() - 2);
-    QVERIFY(list->itemAt(below) == nullptr);
+    QVERIFY(!list->indexAt(below).isValid());
     QHelpEvent rest(QEvent::ToolTip, below, list->viewport()->mapToGlobal(below));
     QApplication::sendEvent(list->viewport(), &rest);
     QVERIFY(!tip.isVisible());

@@ -1,9 +1,9 @@
 #include "tests/ui/qt/ui_fixture.h"
 
+#include <QAbstractItemModel>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -163,18 +163,27 @@ bool Windows::ShowMainWithKeyboard() {
 
 void Windows::Click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-bool Windows::ClickItem(QListWidget* list, const QString& text) {
-  const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-  if (found.isEmpty()) return false;
-  list->scrollToItem(found.front());
-  QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                    list->visualItemRect(found.front()).center());
-  return found.front()->isSelected();
+bool Windows::ClickItem(QAbstractItemView* list, const QString& text) {
+  const QModelIndex found = Entry(list, text);
+  if (!found.isValid()) return false;
+  list->scrollTo(found);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found).center());
+  return list->selectionModel()->isSelected(found);
 }
 
-QStringList Windows::Items(const QListWidget* list) {
+QModelIndex Windows::Entry(const QAbstractItemView* list, const QString& text) {
+  const QAbstractItemModel& model = *list->model();
+  for (int row = 0; row < model.rowCount(); ++row) {
+    const QModelIndex entry = model.index(row, 0);
+    if (entry.data().toString() == text) return entry;
+  }
+  return {};
+}
+
+QStringList Windows::Items(const QAbstractItemView* list) {
   QStringList items;
-  for (int row = 0; row < list->count(); ++row) items << list->item(row)->text();
+  const QAbstractItemModel& model = *list->model();
+  for (int row = 0; row < model.rowCount(); ++row) items << model.index(row, 0).data().toString();
   return items;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QMessageBox>
 #include <QString>
@@ -112,9 +113,11 @@ struct Windows {
   /// Clicks a button of either window.
   static void Click(QWidget* button);
   /// Clicks the entry `text` of a list box; fails when it is not there.
-  static bool ClickItem(QListWidget* list, const QString& text);
+  static bool ClickItem(QAbstractItemView* list, const QString& text);
+  /// The entry `text` of a list box (invalid when it is not there).
+  static QModelIndex Entry(const QAbstractItemView* list, const QString& text);
   /// The items of a list box.
-  static QStringList Items(const QListWidget* list);
+  static QStringList Items(const QAbstractItemView* list);
 
   ScriptedDialogs boxes;
   // The progress window first: the main window shows its runs in it.

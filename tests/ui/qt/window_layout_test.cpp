@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -116,7 +117,8 @@ class WindowLayoutTest : public QObject {
     const QString label = QStringLiteral("QLabel");
     const QString button = QStringLiteral("QPushButton");
     const QString group = QStringLiteral("QGroupBox");
-    const QString list = QStringLiteral("QListWidget");
+    const QString list = QStringLiteral("QListView");
+    const QString profiles = QStringLiteral("QListWidget");
     const QString frame = QStringLiteral("QFrame");
     const QString edit = QStringLiteral("QLineEdit");
     auto row = [](const char* name, const QString& kind, const char* parent, QRect geometry,
@@ -177,7 +179,7 @@ class WindowLayoutTest : public QObject {
     row("Panel10", label, "GroupBox5", {16, 88, 73, 25}, false, "Profiles", "", kLowered, true,
         false);
     row("Panel11", frame, "GroupBox5", {96, 88, 153, 97}, false, "", "", kLowered, true, true);
-    row("ListBox4", list, "Panel11", {3, 3, 147, 91}, false, "", "", kNoFrame, false, false);
+    row("ListBox4", profiles, "Panel11", {3, 3, 147, 91}, false, "", "", kNoFrame, false, false);
     row("SpeedButton6", button, "Panel1", {384, 320, 73, 25}, false, "&Close", "", kNoFrame, true,
         false);
     row("SpeedButton5", button, "Panel1", {464, 320, 89, 25}, false, "C&reate List", "", kNoFrame,
@@ -267,6 +269,7 @@ class WindowLayoutTest : public QObject {
 
   void MainWindowSettings() {
     GameInstallation game;
+    game.AddModel("male");
     Windows windows(game);
     yarrowin::ui::TForm5& form5 = *windows.Form5;
     QCOMPARE(form5.windowTitle(),
@@ -282,7 +285,8 @@ class WindowLayoutTest : public QObject {
 
     const QStringList profiles = {"hunk", "stud", "spartacus", "babe", "messiah", "maxine"};
     QCOMPARE(Windows::Items(form5.ListBox4), profiles);
-    for (QListWidget* list : {form5.ListBox1, form5.ListBox2, form5.ListBox4}) {
+    for (QAbstractItemView* list : std::initializer_list<QAbstractItemView*>{
+             form5.ListBox1, form5.ListBox2, form5.ListBox4}) {
       QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     }
     auto* spin = form5.SpinEdit1;
@@ -296,6 +300,7 @@ class WindowLayoutTest : public QObject {
     // Rows of the model lists are 14 pixels high once there is something in them.
     form5.SpeedButton8->click();
     QCOMPARE(form5.ListBox4->visualItemRect(form5.ListBox4->item(0)).height(), 14);
+    QCOMPARE(form5.ListBox2->visualRect(form5.ListBox2->model()->index(0, 0)).height(), 14);
     QVERIFY(!windows.Form6->isVisible());
   }
 
