@@ -170,13 +170,10 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     }
   }
   while (same < both && a[same] == b[same]) ++same;
-  // Back to the start of the character the first difference lies in: every byte that is no
-  // continuation byte starts one, however the bytes before it read.
-  if (same < both) {
-    while (same > 0 && (IsContinuation(static_cast<unsigned char>(a[same])) ||
-                        IsContinuation(static_cast<unsigned char>(b[same]))))
-      --same;
-  }
+  // Back to where a character starts in both: right after an ASCII byte, which is always a
+  // character of its own (the bytes of a longer one are none), or the start. A byte of a
+  // longer character that both share may begin one that goes on in one of them only.
+  while (same > 0 && static_cast<unsigned char>(a[same - 1]) >= 0x80) --same;
   std::size_t i = same;
   std::size_t j = same;
   while (i < a.size() && j < b.size()) {

@@ -56,6 +56,11 @@ TEST(CompareNoCaseTest, OrdersByFoldedCharacterThenLength) {
   // A stray byte comes after every character.
   EXPECT_GT(CompareNoCase("\xff", "\xf4\x8f\xbf\xbf"), 0);
   EXPECT_GT(CompareNoCase("a\x80", "a\u00e9"), 0);
+  // A lead byte that both share, whole in one and cut short in the other, long after the
+  // start: the cut one is a stray byte.
+  EXPECT_GT(CompareNoCase("skin100-\xe0", "skin100-\xe0\xab\x8c"), 0);
+  EXPECT_LT(CompareNoCase("skin100-\xe0\xab\x8c", "skin100-\xe0"), 0);
+  EXPECT_GT(CompareNoCase("skin100-\xe0.", "skin100-\xe0\xab\x8c."), 0);
 }
 
 // The characters of valid UTF-8, folded one by one: what the comparison must order by.
