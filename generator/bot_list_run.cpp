@@ -119,8 +119,13 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
       file->Write(bytes);
     }
   };
+  // A list written in place keeps whole lines when a run stops or fails partway; elsewhere
+  // the blocks may cut a line, where the file system takes them faster.
+  const LineOutput::Blocks blocks = to == nullptr && !file->in_place()
+                                        ? LineOutput::Blocks::kExact
+                                        : LineOutput::Blocks::kAtLines;
   if (settings.bot_count < kDrawAheadBots ||
-      !DrawAhead(settings, sink, random, catalogue, pieces, names, write)) {
+      !DrawAhead(settings, sink, random, catalogue, pieces, names, write, blocks)) {
     LineOutput out(
         pieces.head(),
         [&pieces](const LineOutput::Drawn* drawn, std::size_t count, LineOutput::Line* lines) {

@@ -203,6 +203,19 @@ class ModelCatalogue {
     }
   }
 
+  /// What the drawing of a skin needs of a read model: its number of files and, for up to
+  /// kMaskFiles of them, which are acceptable (bit i for file i; none for more files).
+  struct DrawSummary {
+    std::uint64_t acceptable = 0;
+    std::size_t files = 0;
+  };
+  static constexpr std::size_t kMaskFiles = 64;
+  /// The summary of the model at `model_index`: no files until the drawing has read it. For
+  /// the thread that draws.
+  const DrawSummary& Summary(std::size_t model_index) const { return summaries_[model_index]; }
+  /// How many models are selected.
+  std::size_t size() const { return selected_.size(); }
+
   /// Whether every selected model has been read: no draw reads a folder or waits any more.
   bool AllRead() const { return usable_ + hopeless_ == selected_.size(); }
 
@@ -220,13 +233,6 @@ class ModelCatalogue {
   // What the drawing knows of a model: not read yet; read, with a skin a bot can get, or
   // with none; or found unreadable while looking for any usable model (read again when drawn).
   enum class State : std::uint8_t { kUnread, kUsable, kHopeless, kUnreadable };
-  // What the drawing of a skin needs of a read model: its number of files and, for up to
-  // kMaskFiles of them, which are acceptable, one bit each.
-  struct DrawSummary {
-    std::uint64_t acceptable = 0;
-    std::size_t files = 0;
-  };
-  static constexpr std::size_t kMaskFiles = 64;
   struct Threads;
   // Makes the model at `index` ready to draw from: its skins read on a thread, or read now.
   void Obtain(std::size_t index);

@@ -11,10 +11,12 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "generator/run_steps.h"
 #include "generator/run_thread.h"
 #include "platform/stop_request.h"
+#include "platform/streaming_store.h"
 
 namespace yarrowin {
 
@@ -49,10 +51,9 @@ unsigned ReadAheadThreads() {
   return std::clamp(cores / 2, 2U, 5U);
 }
 
-// The generator as the drawing loop uses it: any source where it is, but the program's own as
-// a copy that only the loop sees, put back when the loop ends (also by an exception), so that
-// the compiler keeps its state in registers rather than storing it after every draw for the
-// calls around the folder reads.
+// The generator as the drawing loop uses it: any source where it is, but the program's own
+// looking ahead, in a copy that only the loop sees, put back when the loop ends (also by an
+// exception).
 template <typename Random>
 class LoopEngine {
  public:
@@ -66,15 +67,15 @@ class LoopEngine {
 template <>
 class LoopEngine<UniformRandom> {
  public:
-  explicit LoopEngine(UniformRandom& engine) : engine_(engine), copy_(engine) {}
-  ~LoopEngine() { engine_ = copy_; }
+  explicit LoopEngine(UniformRandom& engine) : engine_(engine), ahead_(engine) {}
+  ~LoopEngine() { engine_ = ahead_.Here(); }
   LoopEngine(const LoopEngine&) = delete;
   LoopEngine& operator=(const LoopEngine&) = delete;
-  UniformRandom& get() { return copy_; }
+  LookAheadRandom& get() { return ahead_; }
 
  private:
   UniformRandom& engine_;
-  UniformRandom copy_;
+  LookAheadRandom ahead_;
 };
 
 // The output stopped while the drawing waited for a batch to fill.
@@ -85,16 +86,16 @@ struct DrawingStopped {};
 // folder is read, the lines drawn so far go on, and the line being drawn starts the next
 // batch. Leaves in `taken` how many batches it took, and `engine` where it ended: after the
 // lines it passed on where the drawing was cut off, after the failed line's draws where it
-// failed. `Random` is the run's RandomSource, or the program's own generator, whose draws are
-// then inlined.
+// failed. `Random` is the run's RandomSource, or the program's own generator, which the loop
+// then draws from looking ahead, its draws inlined.
 template <typename Random>
 void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
                  std::size_t profiles, std::size_t names, BatchStarts& starts, LineOutput& out,
                  std::size_t& taken) {
   using Clock = std::chrono::steady_clock;
   LoopEngine<Random> loop_engine(engine);
-  Random& random = loop_engine.get();
-  LineStart<Random> line_start(random);
+  auto& random = loop_engine.get();
+  LineStart<std::remove_reference_t<decltype(random)>> line_start(random);
   std::int32_t drawn = 0;
   std::size_t number = 0;
   LineOutput::Batch* batch = nullptr;
@@ -120,6 +121,8 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
     first = Clock::now();
   };
   const auto pass = [&] {
+    // The lines stored past the caches are in memory before the batch is handed on.
+    platform::FenceStreamingStores();
     batch->used = used;
     drawn += static_cast<std::int32_t>(used);
     out.Filled();
@@ -146,7 +149,8 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
         // none can.
         if (!catalogue.AllRead()) line_start.Keep(random);
         const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
-        batch->drawn[used] = bot;
+        // Past the caches: the formatting thread's core read the batch's memory last.
+        platform::StreamStore16(&batch->drawn[used], &bot);
         ++used;
         if (used % kClockLines == 0 && Clock::now() - first >= kBatchTime) break;
       }
@@ -170,7 +174,7 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
 
 bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& random,
                ModelCatalogue& catalogue, LinePieces& pieces, const NameList& names,
-               const LineOutput::BlockWrite& write) {
+               const LineOutput::BlockWrite& write, LineOutput::Blocks blocks) {
   const std::int32_t count = settings.bot_count;
   const std::size_t profiles = settings.profiles.size();
   const std::size_t name_count = names.size();
@@ -183,7 +187,7 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
         [&pieces](const LineOutput::Drawn* drawn, std::size_t lines, LineOutput::Line* made) {
           pieces.Resolve(drawn, lines, made);
         },
-        write, names.text(), LineOutput::Threads::kOwn);
+        write, names.text(), LineOutput::Threads::kOwn, blocks);
     for (BatchStart& start : starts) start.random = random.Copy();
     engine = random.Copy();
   } catch (const std::system_error&) {

@@ -28,9 +28,9 @@ inline constexpr std::int32_t kDrawAheadBots = 4000;
 /// it waits, lets it handle them: a folder read that hangs holds neither a stop nor a Cancel, which
 /// then ends the run with the lines shown so far. Returns false, with nothing drawn, shown or
 /// written, when the system gives the run none of its threads or not their memory; otherwise throws
-/// what drawing in turn would throw.
+/// what drawing in turn would throw. `blocks` says where the blocks handed to `write` may end.
 bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& random,
                ModelCatalogue& catalogue, LinePieces& pieces, const NameList& names,
-               const LineOutput::BlockWrite& write);
+               const LineOutput::BlockWrite& write, LineOutput::Blocks blocks);
 
 }  // namespace yarrowin

@@ -1,8 +1,11 @@
 #include "generator/line_output.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/streaming_store.h"
 
 namespace yarrowin {
 
@@ -15,7 +18,7 @@ constexpr std::size_t kChunk = 64 << 10;
 // page of memory that a run takes costs it about as much as writing the page's size four
 // times over (the system finds, clears and at the end takes back the page), so the blocks
 // are no larger than keeps the writes few.
-constexpr std::size_t kBlock = 1 << 19;
+constexpr std::size_t kBlock = LineOutput::kBlockBytes;
 // Room past a block for the line that fills it; a longer line makes room for itself.
 constexpr std::size_t kBlockSlack = 4 << 10;
 // Enough blocks in flight that a slow moment of one thread does not stop the others at once;
@@ -30,6 +33,21 @@ constexpr std::size_t kFetchAhead = 8;
 // copied, in a few pages of memory where those of a whole batch would take two thirds of a
 // megabyte.
 constexpr std::size_t kResolveLines = 512;
+// The formatting thread copies lines into a stage of this size, in its nearest cache, and
+// moves them on into the block past the caches (platform::StreamCopy) once it holds half of
+// that: the block's memory was read by the writing thread's core the round before, and
+// stores into it would first have to take each of its cache lines back from there.
+constexpr std::size_t kStage = 8 << 10;
+constexpr std::size_t kStageOut = kStage / 2;
+
+// Copies `size` bytes into `to`, where `to` need not be 16-byte aligned: past the caches but
+// for the bytes before the first aligned place and after the last.
+inline void StreamBytes(char* to, const char* from, std::size_t size) {
+  const std::size_t lead =
+      std::min(size, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+  if (lead > 0) std::memcpy(to, from, lead);
+  platform::StreamCopy(to + lead, from + lead, size - lead);
+}
 
 inline char* CopyPiece(char* at, const char* from, std::size_t size) {
   for (std::size_t i = 0; i < size; i += kStep) std::memcpy(at + i, from + i, kStep);
@@ -83,7 +101,7 @@ void LineOutput::Block::Grow(std::size_t new_size) {
 }
 
 LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
-                       std::string_view names, Threads threads)
+                       std::string_view names, Threads threads, Blocks blocks)
     : head_(head),
       names_(names),
       resolve_(std::move(resolve)),
@@ -97,7 +115,8 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
                 return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]),
                              kBlock + kBlockSlack, 0};
               }),
-      threads_(threads) {
+      threads_(threads),
+      blocks_end_(threads == Threads::kOwn ? blocks : Blocks::kAtLines) {
   if (threads_ == Threads::kNone) {
     // Without threads a run is short: its memory grows with what it writes.
     own_batch_ =
@@ -105,6 +124,8 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
     own_block_ = std::make_unique<Block>();
     return;
   }
+  stage_.reset(new char[kStage]);
+  stage_size_ = kStage;
   try {
     formatter_ = std::make_unique<RunThread>([this] { Format(); });
     writer_ = std::make_unique<RunThread>([this] { Write(); });
@@ -183,6 +204,19 @@ void LineOutput::HandOver() {
   if (batch_ == nullptr) ThrowFailure();
 }
 
+// The bytes of a line; the pieces are copied in whole steps, which may write up to one step
+// less one byte past its end.
+inline std::size_t LineSize(std::string_view head, const LineOutput::Line& line) {
+  return head.size() + line.name_size + line.middle_size + line.tail_size;
+}
+inline void CopyLine(char* at, std::string_view head, const LineOutput::Line& line,
+                     std::string_view names) {
+  at = CopyPiece(at, head.data(), head.size());
+  at = CopyName(at, line.name, line.name_size, names);
+  at = CopyPiece(at, line.middle, line.middle_size);
+  CopyPiece(at, line.tail, line.tail_size);
+}
+
 template <typename Full>
 bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& block, Full&& full) {
   const std::string_view head = head_;
@@ -197,14 +231,10 @@ bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& bloc
         __builtin_prefetch(lines[i + kFetchAhead].middle);
       }
       const Line& line = lines[i];
-      const std::size_t size = head.size() + line.name_size + line.middle_size + line.tail_size;
+      const std::size_t size = LineSize(head, line);
       if (block->used + size + kStep > block->size)
         block->Grow(std::max({block->used + size + kStep, block->size * 2, std::size_t{4096}}));
-      char* at = block->bytes.get() + block->used;
-      at = CopyPiece(at, head.data(), head.size());
-      at = CopyName(at, line.name, line.name_size, names);
-      at = CopyPiece(at, line.middle, line.middle_size);
-      CopyPiece(at, line.tail, line.tail_size);
+      CopyLine(block->bytes.get() + block->used, head, line, names);
       block->used += size;
       if (block->used >= kBlock) {
         block = full(block);
@@ -213,6 +243,61 @@ bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& bloc
       }
     }
   }
+  return true;
+}
+
+bool LineOutput::FormatStaged(const Drawn* drawn, std::size_t count, Block*& block) {
+  const std::string_view head = head_;
+  const std::string_view names = names_;
+  Line lines[kResolveLines];
+  for (std::size_t first = 0; first < count; first += kResolveLines) {
+    const std::size_t resolved = std::min(kResolveLines, count - first);
+    resolve_(drawn + first, resolved, lines);
+    for (std::size_t i = 0; i < resolved; ++i) {
+      if (i + kFetchAhead < resolved) {
+        __builtin_prefetch(lines[i + kFetchAhead].name);
+        __builtin_prefetch(lines[i + kFetchAhead].middle);
+      }
+      const Line& line = lines[i];
+      const std::size_t size = LineSize(head, line);
+      if (staged_ + size + kStep > stage_size_) {
+        if (!PutOut(block)) return false;
+        // A line longer than the stage gets a stage of its size.
+        if (size + kStep > stage_size_) {
+          stage_.reset(new char[size + kStep]);
+          stage_size_ = size + kStep;
+        }
+      }
+      CopyLine(stage_.get() + staged_, head, line, names);
+      staged_ += size;
+      if (staged_ >= kStageOut && !PutOut(block)) return false;
+    }
+  }
+  return true;
+}
+
+bool LineOutput::PutOut(Block*& block) {
+  std::size_t from = 0;
+  while (from < staged_) {
+    std::size_t size = staged_ - from;
+    if (blocks_end_ == Blocks::kExact) {
+      size = std::min(size, kBlock - block->used);
+    } else if (block->used + size > block->size) {
+      block->Grow(std::max(block->used + size, block->size * 2));
+    }
+    StreamBytes(block->bytes.get() + block->used, stage_.get() + from, size);
+    from += size;
+    block->used += size;
+    if (block->used >= kBlock) {
+      // The streamed bytes are all in memory before the writing is given the block.
+      platform::FenceStreamingStores();
+      blocks_.Pass(0);
+      block = blocks_.Take(0);
+      if (block == nullptr) return false;
+      block->used = 0;
+    }
+  }
+  staged_ = 0;
   return true;
 }
 
@@ -235,19 +320,19 @@ void LineOutput::Format() {
     Block* block = blocks_.Take(0);
     if (block == nullptr) return;
     block->used = 0;
-    const auto pass = [this](Block*) {
-      blocks_.Pass(0);
-      return blocks_.Take(0);
-    };
     while (Batch* batch = batches_.Take(kFormat)) {
-      if (!FormatDraws(batch->drawn.get(), batch->used, block, pass)) {
+      if (!FormatStaged(batch->drawn.get(), batch->used, block)) {
         batches_.Abandon();
         return;
       }
       // The draws are done with: their batch may be filled again.
       batches_.Pass(kFormat);
     }
-    if (block->used > 0) blocks_.Pass(0);
+    if (!PutOut(block)) return;
+    if (block->used > 0) {
+      platform::FenceStreamingStores();
+      blocks_.Pass(0);
+    }
     blocks_.Close(0);
   } catch (...) {
     Fail(std::current_exception());

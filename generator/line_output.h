@@ -43,12 +43,19 @@ class LineOutput {
  public:
   /// Whether the copying and the writing have threads of their own.
   enum class Threads { kNone, kOwn };
+  /// Where the blocks end: each at the end of a line (a writer that stops between two blocks
+  /// leaves whole lines), or, with threads of their own, each but the last after exactly
+  /// kBlockBytes, a line cut between two (the file system takes whole aligned blocks faster).
+  enum class Blocks { kAtLines, kExact };
+  /// The bytes of a block: at least, where blocks end at lines, exactly where they are exact.
+  static constexpr std::size_t kBlockBytes = std::size_t{1} << 19;
 
   /// Called on a thread of its own with each block in turn; may throw to end the writing.
   using BlockWrite = std::function<void(std::string_view bytes)>;
 
-  /// What the draws gave for one line.
-  struct Drawn {
+  /// What the draws gave for one line; 16-byte aligned, so that a line's draws can be stored
+  /// in one step.
+  struct alignas(16) Drawn {
     std::uint32_t model;
     std::uint32_t skin;
     std::uint32_t profile;
@@ -83,9 +90,9 @@ class LineOutput {
   /// PieceArena::kSlack readable bytes; a name that lies in `names` may be read on up to the
   /// end of `names`. All stay as they are until Finish returns or the output is gone. With
   /// Threads::kOwn, throws std::system_error when the system gives no thread, with nothing
-  /// left running.
+  /// left running; without, the blocks end at lines whatever `blocks` says.
   LineOutput(std::string_view head, Resolve resolve, BlockWrite write, std::string_view names = {},
-             Threads threads = Threads::kOwn);
+             Threads threads = Threads::kOwn, Blocks blocks = Blocks::kAtLines);
   /// Drops the lines not yet written and waits for a block under way; where a stop was asked
   /// for (platform::RequestStop), the writing is woken out of a write that waits (a pipe
   /// nobody reads) until it gives up.
@@ -160,6 +167,13 @@ class LineOutput {
   // `full` takes it and gives the next to fill (nullptr: the copying stops, false).
   template <typename Full>
   bool FormatDraws(const Drawn* drawn, std::size_t count, Block*& block, Full&& full);
+  // The formatting thread's: copies the lines of `count` draws into the stage, which goes on
+  // into `block` and the blocks after it (PutOut). Whether the copying goes on.
+  bool FormatStaged(const Drawn* drawn, std::size_t count, Block*& block);
+  // Moves the staged bytes into `block`, passing each block that is full to the writing and
+  // going on in the next; all of them where blocks end at lines, so that they end with a
+  // line. Whether the copying goes on.
+  bool PutOut(Block*& block);
   // What Append and Finish do without threads: the copying and writing of the batch.
   void FormatHere(bool last);
   void Format();
@@ -175,6 +189,12 @@ class LineOutput {
   SlotRing<Batch> batches_;
   SlotRing<Block> blocks_;
   Threads threads_;
+  Blocks blocks_end_;
+  // What only the formatting thread touches: the lines copied, before they go on into a
+  // block.
+  std::unique_ptr<char[]> stage_;
+  std::size_t stage_size_ = 0;
+  std::size_t staged_ = 0;
   // What only a thread that appends touches, on a cache line of its own; without threads
   // the one batch and the one block.
   alignas(64) Batch* batch_ = nullptr;

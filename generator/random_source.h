@@ -23,18 +23,38 @@ class RandomSource {
 /// standard library, so a fixed seed gives the same list everywhere.
 class Pcg32 {
  public:
+  /// Each step takes the state to state * kMultiplier + increment().
+  static constexpr std::uint64_t kMultiplier = 6364136223846793005ULL;
+
   /// The sequence of `seed` on stream `stream` (streams give unrelated sequences).
   Pcg32(std::uint64_t seed, std::uint64_t stream);
+  /// The generator that stands at `state` on the stream of `increment` (odd), as state() and
+  /// increment() tell them.
+  static Pcg32 At(std::uint64_t state, std::uint64_t increment) {
+    Pcg32 engine;
+    engine.state_ = state;
+    engine.increment_ = increment;
+    return engine;
+  }
   /// The next uniform 32-bit value.
   std::uint32_t Next() {
     const std::uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + increment_;
-    const auto shifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
-    const auto rotation = static_cast<std::uint32_t>(old >> 59u);
+    state_ = old * kMultiplier + increment_;
+    return Output(old);
+  }
+  /// What Next gives where the generator stands at `state`.
+  static std::uint32_t Output(std::uint64_t state) {
+    const auto shifted = static_cast<std::uint32_t>(((state >> 18u) ^ state) >> 27u);
+    const auto rotation = static_cast<std::uint32_t>(state >> 59u);
     return (shifted >> rotation) | (shifted << ((0u - rotation) & 31u));
   }
+  /// Where the generator stands in its sequence.
+  std::uint64_t state() const { return state_; }
+  /// What each step adds: the stream.
+  std::uint64_t increment() const { return increment_; }
 
  private:
+  Pcg32() = default;
   std::uint64_t state_ = 0;
   std::uint64_t increment_ = 0;
 };
@@ -76,6 +96,10 @@ class UniformRandom final : public RandomSource {
   void CopyFrom(const RandomSource& other) override {
     *this = dynamic_cast<const UniformRandom&>(other);
   }
+  /// The engine beneath.
+  const Pcg32& engine() const { return engine_; }
+  /// Draws on from where `engine` stands.
+  void SetEngine(const Pcg32& engine) { engine_ = engine; }
 
  private:
   static constexpr std::uint64_t kStream = 0x59617272'6f77696eULL;

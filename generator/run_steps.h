@@ -6,6 +6,7 @@
 
 #include "generator/catalogue.h"
 #include "generator/line_output.h"
+#include "generator/look_ahead_random.h"
 #include "generator/progress_sink.h"
 #include "generator/random_source.h"
 
@@ -23,6 +24,65 @@ LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles, std::
       static_cast<std::uint32_t>(random.RandomIndex(static_cast<std::int32_t>(names)));
   return {static_cast<std::uint32_t>(drawn.model), static_cast<std::uint32_t>(drawn.skin), profile,
           name};
+}
+
+/// DrawBot's draws from the program's own generator, looking ahead: the same values, and the
+/// generator left at the same place. Most bots' draws are made from the outputs they will take
+/// (the model's, the first few skin draws', the profile's and the name's) without a branch on
+/// which skin draw is the first that a skin passes: that outcome the processor cannot guess,
+/// and each wrong guess cost it about as much as the rest of a bot's draws. Any other bot (a
+/// model not read yet, or without a skin in the first draws, a draw that Lemire's method may
+/// reject) is drawn as DrawBot draws it.
+inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles,
+                                 std::size_t names, LookAheadRandom& random) {
+  // Skin draws looked at: with half of a model's files acceptable (a skin and its icon each),
+  // one bot in 16 is drawn the long way.
+  constexpr std::size_t kSkinDraws = 4;
+  const std::uint32_t* ahead = random.Ahead();
+  // The counts as RandomIndex takes them.
+  const auto models = static_cast<std::uint32_t>(static_cast<std::int32_t>(catalogue.size()));
+  const auto profile_count = static_cast<std::uint32_t>(static_cast<std::int32_t>(profiles));
+  const auto name_count = static_cast<std::uint32_t>(static_cast<std::int32_t>(names));
+  const std::uint64_t model_product = std::uint64_t{ahead[0]} * models;
+  const auto model = static_cast<std::uint32_t>(model_product >> 32);
+  const ModelCatalogue::DrawSummary& summary = catalogue.Summary(model);
+  const auto files = static_cast<std::uint32_t>(summary.files);
+  // A product whose low half is below its bound may be rejected and drawn again.
+  bool may_reject = static_cast<std::uint32_t>(model_product) < models;
+  unsigned accepted = 0;
+  for (std::size_t draw = 0; draw < kSkinDraws; ++draw) {
+    const std::uint64_t product = std::uint64_t{ahead[1 + draw]} * files;
+    // Within the mask where there are at most kMaskFiles files; beyond, no file is marked.
+    const auto file = static_cast<unsigned>(product >> 32) & 63U;
+    accepted |= static_cast<unsigned>((summary.acceptable >> file) & 1U) << draw;
+    may_reject |= static_cast<std::uint32_t>(product) < files;
+  }
+  // A single model or file is drawn without taking an output.
+  if (accepted == 0 || may_reject || static_cast<std::int32_t>(models) < 2 || files < 2)
+      [[unlikely]] {
+    return DrawBot<LookAheadRandom>(catalogue, profiles, names, random);
+  }
+  const auto skin_draws = static_cast<std::size_t>(__builtin_ctz(accepted)) + 1;
+  const auto skin = static_cast<std::uint32_t>((std::uint64_t{ahead[skin_draws]} * files) >> 32);
+  std::size_t taken = 1 + skin_draws;
+  std::uint32_t profile = 0;
+  if (static_cast<std::int32_t>(profile_count) > 1) {
+    const std::uint64_t product = std::uint64_t{ahead[taken++]} * profile_count;
+    if (static_cast<std::uint32_t>(product) < profile_count) [[unlikely]] {
+      return DrawBot<LookAheadRandom>(catalogue, profiles, names, random);
+    }
+    profile = static_cast<std::uint32_t>(product >> 32);
+  }
+  std::uint32_t name = 0;
+  if (static_cast<std::int32_t>(name_count) > 1) {
+    const std::uint64_t product = std::uint64_t{ahead[taken++]} * name_count;
+    if (static_cast<std::uint32_t>(product) < name_count) [[unlikely]] {
+      return DrawBot<LookAheadRandom>(catalogue, profiles, names, random);
+    }
+    name = static_cast<std::uint32_t>(product >> 32);
+  }
+  random.Take(taken);
+  return {model, skin, profile, name};
 }
 
 /// Shows that line `index` of `count` is written: StepProgress, ProgressOpen (and
@@ -44,6 +104,18 @@ class LineStart {
 
  private:
   std::unique_ptr<RandomSource> copy_;
+};
+
+template <>
+class LineStart<LookAheadRandom> {
+ public:
+  explicit LineStart(const LookAheadRandom& random) : copy_(random.Here()) {}
+  void Keep(const LookAheadRandom& random) { copy_ = random.Here(); }
+  void PutBack(LookAheadRandom& random) const { random.MoveTo(copy_); }
+  const RandomSource& state() const { return copy_; }
+
+ private:
+  UniformRandom copy_;
 };
 
 template <>

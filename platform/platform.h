@@ -140,6 +140,15 @@ class ReplacementFile {
   void Discard() noexcept;
   /// The new file's path while it has a name; empty while it has none or after the end.
   const std::string& temp_path() const noexcept { return temp_path_; }
+  /// Whether the target itself is written, as no new file could be made beside it: a run that
+  /// stops or fails partway leaves what was written; never on Windows.
+  bool in_place() const noexcept {
+#ifdef _WIN32
+    return false;
+#else
+    return in_place_;
+#endif
+  }
   /// Whether the target is written in place and has already lost its earlier content, so a
   /// run that ends now leaves the target holding what was written; never on Windows.
   bool target_cut() const noexcept {
