@@ -261,7 +261,7 @@ bool LineOutput::FormatStaged(const Drawn* drawn, std::size_t count, Block*& blo
       const Line& line = lines[i];
       const std::size_t size = LineSize(head, line);
       if (staged_ + size + kStep > stage_size_) {
-        if (!PutOut(block)) return false;
+        if (!PutOut(block, true)) return false;
         // A line longer than the stage gets a stage of its size.
         if (size + kStep > stage_size_) {
           stage_.reset(new char[size + kStep]);
@@ -270,34 +270,49 @@ bool LineOutput::FormatStaged(const Drawn* drawn, std::size_t count, Block*& blo
       }
       CopyLine(stage_.get() + staged_, head, line, names);
       staged_ += size;
-      if (staged_ >= kStageOut && !PutOut(block)) return false;
+      if (staged_ >= kStageOut && !PutOut(block, false)) return false;
     }
   }
   return true;
 }
 
-bool LineOutput::PutOut(Block*& block) {
+bool LineOutput::PutOut(Block*& block, bool all) {
   std::size_t from = 0;
-  while (from < staged_) {
-    std::size_t size = staged_ - from;
+  for (;;) {
+    char* const to = block->bytes.get() + block->used;
+    const std::size_t left = staged_ - from;
+    // Up to the last whole cache line: a line that streaming stores fill in part, and plain
+    // stores or a later stream in the rest, goes to memory in pieces.
+    const std::size_t lines =
+        (reinterpret_cast<std::uintptr_t>(to + left) & ~std::uintptr_t{63}) -
+        std::min(reinterpret_cast<std::uintptr_t>(to + left) & ~std::uintptr_t{63},
+                 reinterpret_cast<std::uintptr_t>(to));
+    std::size_t size = all ? left : lines;
+    bool full = false;
     if (blocks_end_ == Blocks::kExact) {
-      size = std::min(size, kBlock - block->used);
-    } else if (block->used + size > block->size) {
-      block->Grow(std::max(block->used + size, block->size * 2));
+      if (left >= kBlock - block->used) {
+        size = kBlock - block->used;
+        full = true;
+      }
+    } else if (block->used + left >= kBlock) {
+      // The stage ends with a line: the block can end there.
+      size = left;
+      full = true;
+      if (block->used + size > block->size) block->Grow(block->used + size);
     }
     StreamBytes(block->bytes.get() + block->used, stage_.get() + from, size);
     from += size;
     block->used += size;
-    if (block->used >= kBlock) {
-      // The streamed bytes are all in memory before the writing is given the block.
-      platform::FenceStreamingStores();
-      blocks_.Pass(0);
-      block = blocks_.Take(0);
-      if (block == nullptr) return false;
-      block->used = 0;
-    }
+    if (!full) break;
+    // The streamed bytes are all in memory before the writing is given the block.
+    platform::FenceStreamingStores();
+    blocks_.Pass(0);
+    block = blocks_.Take(0);
+    if (block == nullptr) return false;
+    block->used = 0;
   }
-  staged_ = 0;
+  staged_ -= from;
+  if (staged_ > 0) std::memmove(stage_.get(), stage_.get() + from, staged_);
   return true;
 }
 
@@ -328,7 +343,7 @@ void LineOutput::Format() {
       // The draws are done with: their batch may be filled again.
       batches_.Pass(kFormat);
     }
-    if (!PutOut(block)) return;
+    if (!PutOut(block, true)) return;
     if (block->used > 0) {
       platform::FenceStreamingStores();
       blocks_.Pass(0);

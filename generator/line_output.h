@@ -171,9 +171,10 @@ class LineOutput {
   // into `block` and the blocks after it (PutOut). Whether the copying goes on.
   bool FormatStaged(const Drawn* drawn, std::size_t count, Block*& block);
   // Moves the staged bytes into `block`, passing each block that is full to the writing and
-  // going on in the next; all of them where blocks end at lines, so that they end with a
-  // line. Whether the copying goes on.
-  bool PutOut(Block*& block);
+  // going on in the next: up to the last whole cache line of memory they fill, or with `all`
+  // every one; the rest stays staged. Where blocks end at lines, a block ends only with the
+  // stage, which ends with a line. Whether the copying goes on.
+  bool PutOut(Block*& block, bool all);
   // What Append and Finish do without threads: the copying and writing of the batch.
   void FormatHere(bool last);
   void Format();

@@ -191,6 +191,8 @@ class ReplacementFile {
   // Whether the blocks of each large write are still asked for before it: not after the
   // system refused once.
   bool reserving_ = true;
+  // Where the blocks reserved so far end.
+  std::size_t reserved_ = 0;
   // Whether the disk gets each block as soon as it is written: only when an earlier file is
   // replaced, whose rename would otherwise wait for all of them.
   bool start_write_back_ = false;

@@ -445,6 +445,8 @@ namespace {
 constexpr std::size_t kFlushSize = 1 << 20;
 // Pieces from this size on are written as they come: copying them costs more than the call.
 constexpr std::size_t kDirectSize = 64 << 10;
+// The most a new file reserves ahead of its writes.
+constexpr std::size_t kReserveAhead = 16 << 20;
 // The longest file name the usual file systems take, in bytes.
 constexpr std::size_t kNameMax = 255;
 constexpr std::size_t kSuffixLength = 6;
@@ -736,16 +738,23 @@ void ReplacementFile::Flush() {
 
 void ReplacementFile::Reserve(std::size_t size) {
 #ifdef __linux__
-  // The blocks of a large write are taken in one call before it: the file system would
-  // otherwise set each block aside as its page is written, which costs the writing of a new
-  // file about a third more. Exactly the bytes to come, so that nothing is left to give back
-  // at the end. Only a saving: where the system refuses, the writes go on as they would
-  // have, and report a full disk themselves.
-  if (!reserving_ || size < kDirectSize) return;
-  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(written_),
-                  static_cast<off_t>(size)) != 0) {
+  // The blocks of a large write are taken before it: the file system would otherwise set
+  // each block aside as its page is written, which costs the writing of a new file about a
+  // third more. A new file asks for as much again as it holds, up to kReserveAhead, as each
+  // call costs about as much as writing a tenth of a megabyte; what it does not fill is
+  // given back at the commit. A list written in place asks for exactly the bytes to come, so
+  // that a run that ends partway leaves nothing to give back. Only a saving: where the
+  // system refuses, the writes go on as they would have, and report a full disk themselves.
+  if (!reserving_ || size < kDirectSize || written_ + size <= reserved_) return;
+  const std::size_t ahead = in_place_ ? 0 : std::min(written_, kReserveAhead);
+  const std::size_t from = std::max(written_, reserved_);
+  const std::size_t to = written_ + std::max(size, ahead);
+  if (::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(from),
+                  static_cast<off_t>(to - from)) != 0) {
     reserving_ = false;
+    return;
   }
+  reserved_ = to;
 #else
   (void)size;
 #endif
@@ -796,6 +805,12 @@ void ReplacementFile::Commit() {
     if (::close(fd) != 0 && errno != EINTR) ThrowErrno();
     return;
   }
+#ifdef __linux__
+  // The blocks reserved ahead and not filled go back to the file system. Only a saving: where
+  // that fails, the file holds its bytes all the same.
+  if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+  }
+#endif
   if (temp_path_.empty()) GiveName();
   // The lock belongs to the open file, so a second descriptor keeps it while the first is
   // closed (where some file systems report a failed write) and until the rename is done.
