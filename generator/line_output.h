@@ -44,10 +44,11 @@ class LineOutput {
   /// Whether the copying and the writing have threads of their own.
   enum class Threads { kNone, kOwn };
   /// Where the blocks end: each at the end of a line (a writer that stops between two blocks
-  /// leaves whole lines), or, with threads of their own, each but the last after exactly
+  /// leaves whole lines), or, with threads of their own, each but the last after a multiple of
   /// kBlockBytes, a line cut between two (the file system takes whole aligned blocks faster).
   enum class Blocks { kAtLines, kExact };
-  /// The bytes of a block: at least, where blocks end at lines, exactly where they are exact.
+  /// The bytes of a block: at least, where blocks end at lines, exactly where they are exact
+  /// (or a multiple, while the writing is behind).
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 19;
 
   /// Called on a thread of its own with each block in turn; may throw to end the writing.
@@ -77,7 +78,11 @@ class LineOutput {
 
   /// Lines a batch holds.
   static constexpr std::size_t kBatchLines = 16384;
-  /// Queued draws: the first `used` of `drawn` (room for kBatchLines) count.
+  /// Lines a batch of a filling thread has room for: it may take more than kBatchLines while
+  /// no other batch is free. Memory that is not filled costs nothing.
+  static constexpr std::size_t kBatchRoom = 4 * kBatchLines;
+  /// Queued draws: the first `used` of `drawn` (room for kBatchLines, or kBatchRoom where a
+  /// thread fills them) count.
   struct Batch {
     std::unique_ptr<Drawn[]> drawn;
     std::size_t used = 0;
@@ -196,6 +201,9 @@ class LineOutput {
   std::unique_ptr<char[]> stage_;
   std::size_t stage_size_ = 0;
   std::size_t staged_ = 0;
+  // Where the block being filled is to end: kBlockBytes, or a multiple of it while the
+  // writing is behind.
+  std::size_t block_end_ = kBlockBytes;
   // What only a thread that appends touches, on a cache line of its own; without threads
   // the one batch and the one block.
   alignas(64) Batch* batch_ = nullptr;
