@@ -149,13 +149,18 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
       take();
       for (;;) {
         while (used < lines) {
-          // Only a line that may read a folder can be cut off, and once every model is read
-          // none can.
-          if (!catalogue.AllRead()) line_start.Keep(random);
-          const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
-          // Past the caches: the formatting thread's core read the batch's memory last.
-          platform::StreamStore16(&batch->drawn[used], &bot);
-          ++used;
+          if (catalogue.AllRead()) {
+            // No line can be cut off any more: up to the next look at the clock in one go.
+            DrawBots(catalogue, profiles, names, random, batch->drawn.get(), used,
+                     std::min(lines, (used / kClockLines + 1) * kClockLines));
+          } else {
+            // Only a line that may read a folder can be cut off.
+            line_start.Keep(random);
+            const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
+            // Past the caches: the formatting thread's core read the batch's memory last.
+            platform::StreamStore16(&batch->drawn[used], &bot);
+            ++used;
+          }
           if (used % kClockLines == 0 && Clock::now() - first >= kBatchTime) break;
         }
         // Where no other batch is free to draw in (the later stages are behind, as on a busy

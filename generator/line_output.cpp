@@ -21,9 +21,6 @@ constexpr std::size_t kChunk = 64 << 10;
 constexpr std::size_t kBlock = LineOutput::kBlockBytes;
 // Room past a block for the line that fills it; a longer line makes room for itself.
 constexpr std::size_t kBlockSlack = 4 << 10;
-// The most a block of the writing thread's may take while no other block is free: memory that
-// is not filled costs nothing.
-constexpr std::size_t kBlockRoom = 4 * kBlock;
 // Enough blocks in flight that a slow moment of one thread does not stop the others at once;
 // the memory of a run stays the same for any number of bots.
 constexpr std::size_t kBlocks = 3;
@@ -115,8 +112,8 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
                }),
       blocks_(threads == Threads::kOwn ? kBlocks : 0, 2,
               [] {
-                return Block{std::unique_ptr<char[]>(new char[kBlockRoom + kBlockSlack]),
-                             kBlockRoom + kBlockSlack, 0};
+                return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]),
+                             kBlock + kBlockSlack, 0};
               }),
       threads_(threads),
       blocks_end_(threads == Threads::kOwn ? blocks : Blocks::kAtLines) {
@@ -293,11 +290,11 @@ bool LineOutput::PutOut(Block*& block, bool all) {
     std::size_t size = all ? left : lines;
     bool full = false;
     if (blocks_end_ == Blocks::kExact) {
-      if (left >= block_end_ - block->used) {
-        size = block_end_ - block->used;
+      if (left >= kBlock - block->used) {
+        size = kBlock - block->used;
         full = true;
       }
-    } else if (block->used + left >= block_end_) {
+    } else if (block->used + left >= kBlock) {
       // The stage ends with a line: the block can end there.
       size = left;
       full = true;
@@ -307,21 +304,12 @@ bool LineOutput::PutOut(Block*& block, bool all) {
     from += size;
     block->used += size;
     if (!full) break;
-    // Where no other block is free (the writing is behind, as on a busy machine, where each
-    // wait for it costs a wake-up), the block takes another kBlockBytes in the room it has
-    // instead of waiting.
-    if (block_end_ + kBlock <= kBlockRoom && block->used + kBlock <= block->size &&
-        !blocks_.AnotherFree()) {
-      block_end_ += kBlock;
-      continue;
-    }
     // The streamed bytes are all in memory before the writing is given the block.
     platform::FenceStreamingStores();
     blocks_.Pass(0);
     block = blocks_.Take(0);
     if (block == nullptr) return false;
     block->used = 0;
-    block_end_ = kBlock;
   }
   staged_ -= from;
   if (staged_ > 0) std::memmove(stage_.get(), stage_.get() + from, staged_);

@@ -44,11 +44,10 @@ class LineOutput {
   /// Whether the copying and the writing have threads of their own.
   enum class Threads { kNone, kOwn };
   /// Where the blocks end: each at the end of a line (a writer that stops between two blocks
-  /// leaves whole lines), or, with threads of their own, each but the last after a multiple of
+  /// leaves whole lines), or, with threads of their own, each but the last after exactly
   /// kBlockBytes, a line cut between two (the file system takes whole aligned blocks faster).
   enum class Blocks { kAtLines, kExact };
-  /// The bytes of a block: at least, where blocks end at lines, exactly where they are exact
-  /// (or a multiple, while the writing is behind).
+  /// The bytes of a block: at least, where blocks end at lines, exactly where they are exact.
   static constexpr std::size_t kBlockBytes = std::size_t{1} << 19;
 
   /// Called on a thread of its own with each block in turn; may throw to end the writing.
@@ -201,9 +200,6 @@ class LineOutput {
   std::unique_ptr<char[]> stage_;
   std::size_t stage_size_ = 0;
   std::size_t staged_ = 0;
-  // Where the block being filled is to end: kBlockBytes, or a multiple of it while the
-  // writing is behind.
-  std::size_t block_end_ = kBlockBytes;
   // What only a thread that appends touches, on a cache line of its own; without threads
   // the one batch and the one block.
   alignas(64) Batch* batch_ = nullptr;

@@ -55,16 +55,18 @@ class LookAheadRandom {
   void Refill();
 
   std::uint64_t increment_ = 0;
-  // kLanes steps at once.
-  std::uint64_t lane_multiplier_ = 1;
-  std::uint64_t lane_increment_ = 0;
+  // k steps of the generator at once, for k up to kWindow: the state times multipliers_[k]
+  // plus increments_[k].
+  std::array<std::uint64_t, kWindow + 1> multipliers_{};
+  std::array<std::uint64_t, kWindow + 1> increments_{};
+  // The state the first output made was made from.
+  std::uint64_t first_state_ = 0;
   // The states of the next kLanes outputs to be made, the one at end_ first.
   std::array<std::uint64_t, kLanes> lanes_{};
   std::size_t at_ = 0;
   std::size_t end_ = 0;
-  // The outputs made, and the state each was made from; those from at_ to end_ are to come.
+  // The outputs made; those from at_ to end_ are to come.
   std::array<std::uint32_t, kWindow> outputs_{};
-  std::array<std::uint64_t, kWindow> states_{};
 };
 
 }  // namespace yarrowin

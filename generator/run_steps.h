@@ -9,6 +9,7 @@
 #include "generator/look_ahead_random.h"
 #include "generator/progress_sink.h"
 #include "generator/random_source.h"
+#include "platform/streaming_store.h"
 
 namespace yarrowin {
 
@@ -35,9 +36,6 @@ LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles, std::
 /// reject) is drawn as DrawBot draws it.
 inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles,
                                  std::size_t names, LookAheadRandom& random) {
-  // Skin draws looked at: with half of a model's files acceptable (a skin and its icon each),
-  // one bot in 16 is drawn the long way.
-  constexpr std::size_t kSkinDraws = 4;
   const std::uint32_t* ahead = random.Ahead();
   // The counts as RandomIndex takes them.
   const auto models = static_cast<std::uint32_t>(static_cast<std::int32_t>(catalogue.size()));
@@ -49,14 +47,22 @@ inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles
   const auto files = static_cast<std::uint32_t>(summary.files);
   // A product whose low half is below its bound may be rejected and drawn again.
   bool may_reject = static_cast<std::uint32_t>(model_product) < models;
-  unsigned accepted = 0;
-  for (std::size_t draw = 0; draw < kSkinDraws; ++draw) {
-    const std::uint64_t product = std::uint64_t{ahead[1 + draw]} * files;
-    // Within the mask where there are at most kMaskFiles files; beyond, no file is marked.
-    const auto file = static_cast<unsigned>(product >> 32) & 63U;
-    accepted |= static_cast<unsigned>((summary.acceptable >> file) & 1U) << draw;
-    may_reject |= static_cast<std::uint32_t>(product) < files;
-  }
+  // Which of four skin draws from `first` on pass, one bit each.
+  const auto passing = [&](const std::uint32_t* first) {
+    unsigned passed = 0;
+    for (unsigned draw = 0; draw < 4; ++draw) {
+      const std::uint64_t product = std::uint64_t{first[draw]} * files;
+      // Within the mask where there are at most kMaskFiles files; beyond, no file is marked.
+      const auto file = static_cast<unsigned>(product >> 32) & 63U;
+      passed |= static_cast<unsigned>((summary.acceptable >> file) & 1U) << draw;
+      may_reject |= static_cast<std::uint32_t>(product) < files;
+    }
+    return passed;
+  };
+  // The first four skin draws, and where none passes (one bot in 16 where half of a model's
+  // files are skins, the rest icons) the next four: that branch is taken rarely enough.
+  unsigned accepted = passing(ahead + 1);
+  if (accepted == 0) accepted = passing(ahead + 5) << 4;
   // A single model or file is drawn without taking an output.
   if (accepted == 0 || may_reject || static_cast<std::int32_t>(models) < 2 || files < 2)
       [[unlikely]] {
@@ -83,6 +89,27 @@ inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles
   }
   random.Take(taken);
   return {model, skin, profile, name};
+}
+
+/// The draws of lines `from` to `to` into `lines` (stored past the caches, for another thread
+/// to read: platform::StreamStore16), as DrawBot draws them one after the other, for a run
+/// whose models are all read, so that no draw reads a folder or waits. `from` is left after
+/// the lines stored, also when a draw throws.
+template <typename Random>
+void DrawBots(ModelCatalogue& catalogue, std::size_t profiles, std::size_t names, Random& random,
+              LineOutput::Drawn* lines, std::size_t& from, std::size_t to) {
+  // A local count, which the compiler keeps in a register through the stores.
+  std::size_t line = from;
+  try {
+    for (; line < to; ++line) {
+      const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
+      platform::StreamStore16(lines + line, &bot);
+    }
+  } catch (...) {
+    from = line;
+    throw;
+  }
+  from = line;
 }
 
 /// Shows that line `index` of `count` is written: StepProgress, ProgressOpen (and
