@@ -94,9 +94,10 @@ std::string_view PieceArena::Add(std::string_view text) {
 }
 
 void LineOutput::Block::Grow(std::size_t new_size) {
-  std::unique_ptr<char[]> grown(new char[new_size]);
-  if (used > 0) std::memcpy(grown.get(), bytes.get(), used);
-  bytes = std::move(grown);
+  std::unique_ptr<char[]> larger(new char[new_size]);
+  if (used > 0) std::memcpy(larger.get(), bytes, used);
+  bytes = larger.get();
+  grown = std::move(larger);
   size = new_size;
 }
 
@@ -106,21 +107,28 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
       names_(names),
       resolve_(std::move(resolve)),
       write_(std::move(write)),
+      memory_(threads == Threads::kOwn
+                  ? new char[kBatches * kBatchRoom * sizeof(Drawn) + kBlocks * (kBlock + kBlockSlack)]
+                  : nullptr),
       batches_(threads == Threads::kOwn ? kBatches : 0, 3,
-               [] {
-                 return Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchRoom]), 0};
+               [this, at = std::size_t{0}]() mutable {
+                 // Drawn needs 16-byte alignment, which new gives and each batch keeps.
+                 Batch batch{reinterpret_cast<Drawn*>(memory_.get() + at), 0};
+                 at += kBatchRoom * sizeof(Drawn);
+                 return batch;
                }),
       blocks_(threads == Threads::kOwn ? kBlocks : 0, 2,
-              [] {
-                return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]),
-                             kBlock + kBlockSlack, 0};
+              [this, at = kBatches * kBatchRoom * sizeof(Drawn)]() mutable {
+                Block block{memory_.get() + at, kBlock + kBlockSlack, 0, nullptr};
+                at += kBlock + kBlockSlack;
+                return block;
               }),
       threads_(threads),
       blocks_end_(threads == Threads::kOwn ? blocks : Blocks::kAtLines) {
   if (threads_ == Threads::kNone) {
     // Without threads a run is short: its memory grows with what it writes.
-    own_batch_ =
-        std::make_unique<Batch>(Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0});
+    own_drawn_.reset(new Drawn[kBatchLines]);
+    own_batch_ = std::make_unique<Batch>(Batch{own_drawn_.get(), 0});
     own_block_ = std::make_unique<Block>();
     return;
   }
@@ -234,7 +242,7 @@ bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& bloc
       const std::size_t size = LineSize(head, line);
       if (block->used + size + kStep > block->size)
         block->Grow(std::max({block->used + size + kStep, block->size * 2, std::size_t{4096}}));
-      CopyLine(block->bytes.get() + block->used, head, line, names);
+      CopyLine(block->bytes + block->used, head, line, names);
       block->used += size;
       if (block->used >= kBlock) {
         block = full(block);
@@ -279,7 +287,7 @@ bool LineOutput::FormatStaged(const Drawn* drawn, std::size_t count, Block*& blo
 bool LineOutput::PutOut(Block*& block, bool all) {
   std::size_t from = 0;
   for (;;) {
-    char* const to = block->bytes.get() + block->used;
+    char* const to = block->bytes + block->used;
     const std::size_t left = staged_ - from;
     // Up to the last whole cache line: a line that streaming stores fill in part, and plain
     // stores or a later stream in the rest, goes to memory in pieces.
@@ -300,7 +308,7 @@ bool LineOutput::PutOut(Block*& block, bool all) {
       full = true;
       if (block->used + size > block->size) block->Grow(block->used + size);
     }
-    StreamBytes(block->bytes.get() + block->used, stage_.get() + from, size);
+    StreamBytes(block->bytes + block->used, stage_.get() + from, size);
     from += size;
     block->used += size;
     if (!full) break;
@@ -319,10 +327,10 @@ bool LineOutput::PutOut(Block*& block, bool all) {
 void LineOutput::FormatHere(bool last) {
   Block* block = own_block_.get();
   const auto write = [this](Block* full) {
-    write_(std::string_view(full->bytes.get(), full->used));
+    write_(std::string_view(full->bytes, full->used));
     return full;
   };
-  FormatDraws(batch_->drawn.get(), batch_->used, block, write);
+  FormatDraws(batch_->drawn, batch_->used, block, write);
   batch_->used = 0;
   if (last && block->used > 0) {
     write(block);
@@ -336,7 +344,7 @@ void LineOutput::Format() {
     if (block == nullptr) return;
     block->used = 0;
     while (Batch* batch = batches_.Take(kFormat)) {
-      if (!FormatStaged(batch->drawn.get(), batch->used, block)) {
+      if (!FormatStaged(batch->drawn, batch->used, block)) {
         batches_.Abandon();
         return;
       }
@@ -357,7 +365,7 @@ void LineOutput::Format() {
 void LineOutput::Write() {
   while (Block* block = blocks_.Take(1)) {
     try {
-      write_(std::string_view(block->bytes.get(), block->used));
+      write_(std::string_view(block->bytes, block->used));
     } catch (...) {
       Fail(std::current_exception());
       return;
