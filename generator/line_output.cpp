@@ -43,8 +43,7 @@ constexpr std::size_t kStageOut = kStage / 2;
 // Copies `size` bytes into `to`, where `to` need not be 16-byte aligned: past the caches but
 // for the bytes before the first aligned place and after the last.
 inline void StreamBytes(char* to, const char* from, std::size_t size) {
-  const std::size_t lead =
-      std::min(size, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
+  const std::size_t lead = std::min(size, (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16);
   if (lead > 0) std::memcpy(to, from, lead);
   platform::StreamCopy(to + lead, from + lead, size - lead);
 }
@@ -107,9 +106,10 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
       names_(names),
       resolve_(std::move(resolve)),
       write_(std::move(write)),
-      memory_(threads == Threads::kOwn
-                  ? new char[kBatches * kBatchRoom * sizeof(Drawn) + kBlocks * (kBlock + kBlockSlack)]
-                  : nullptr),
+      memory_(
+          threads == Threads::kOwn
+              ? new char[kBatches * kBatchRoom * sizeof(Drawn) + kBlocks * (kBlock + kBlockSlack)]
+              : nullptr),
       batches_(threads == Threads::kOwn ? kBatches : 0, 3,
                [this, at = std::size_t{0}]() mutable {
                  // Drawn needs 16-byte alignment, which new gives and each batch keeps.

@@ -34,8 +34,8 @@ LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles, std::
 /// and each wrong guess cost it about as much as the rest of a bot's draws. Any other bot (a
 /// model not read yet, or without a skin in the first draws, a draw that Lemire's method may
 /// reject) is drawn as DrawBot draws it.
-inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles,
-                                 std::size_t names, LookAheadRandom& random) {
+inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles, std::size_t names,
+                                 LookAheadRandom& random) {
   const std::uint32_t* ahead = random.Ahead();
   // The counts as RandomIndex takes them.
   const auto models = static_cast<std::uint32_t>(static_cast<std::int32_t>(catalogue.size()));

@@ -21,8 +21,7 @@ namespace yarrowin::platform {
 /// handed to another thread.
 inline void StreamStore16(void* to, const void* from) {
 #ifdef YARROWIN_STREAMING_STORES
-  _mm_stream_si128(static_cast<__m128i*>(to),
-                   _mm_loadu_si128(static_cast<const __m128i*>(from)));
+  _mm_stream_si128(static_cast<__m128i*>(to), _mm_loadu_si128(static_cast<const __m128i*>(from)));
 #else
   std::memcpy(to, from, 16);
 #endif

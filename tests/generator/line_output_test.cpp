@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -74,7 +75,9 @@ TEST(PieceArenaTest, PiecesKeepTheirPlaceAndTextWhileMoreAreAdded) {
 }
 
 // Names of every length up to past the copy's short cases, and one of several megabytes,
-// across many blocks: the file gets each line whole and in order.
+// across many blocks: the file gets each line whole and in order, with and without threads,
+// in blocks that end at lines or that hold exactly kBlockBytes but the last (which cut lines,
+// the one of megabytes across several blocks).
 TEST(LineOutputTest, WritesEveryLineInOrderAcrossBlocks) {
   Pieces pieces;
   pieces.names.clear();
@@ -82,20 +85,46 @@ TEST(LineOutputTest, WritesEveryLineInOrderAcrossBlocks) {
     pieces.names.emplace_back(n, static_cast<char>('a' + n % 26));
   pieces.names.emplace_back(3 << 20, 'L');
   const auto short_names = static_cast<std::uint32_t>(pieces.names.size() - 1);
-
-  Written written;
-  std::string expected;
-  {
-    LineOutput out(pieces.head, pieces.Resolver(), written.Writer());
-    for (std::uint32_t i = 0; i < 300000; ++i) {
-      const LineOutput::Drawn drawn{i % 3, 0, i % 2, i == 150000 ? short_names : i % short_names};
-      out.Append(drawn);
-      expected += pieces.Text(drawn);
+  struct Case {
+    const char* what;
+    LineOutput::Threads threads;
+    LineOutput::Blocks blocks;
+  };
+  const Case cases[] = {
+      {"threads, blocks at lines", LineOutput::Threads::kOwn, LineOutput::Blocks::kAtLines},
+      {"threads, exact blocks", LineOutput::Threads::kOwn, LineOutput::Blocks::kExact},
+      {"no threads", LineOutput::Threads::kNone, LineOutput::Blocks::kExact},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Written written;
+    std::string expected;
+    std::vector<std::size_t> line_ends;
+    {
+      LineOutput out(pieces.head, pieces.Resolver(), written.Writer(), {}, c.threads, c.blocks);
+      for (std::uint32_t i = 0; i < 300000; ++i) {
+        const LineOutput::Drawn drawn{i % 3, 0, i % 2, i == 150000 ? short_names : i % short_names};
+        out.Append(drawn);
+        expected += pieces.Text(drawn);
+        line_ends.push_back(expected.size());
+      }
+      out.Finish();
     }
-    out.Finish();
+    EXPECT_GT(written.blocks.size(), 5u);
+    EXPECT_TRUE(written.All() == expected) << "the written bytes differ from the lines";
+    const bool exact =
+        c.threads == LineOutput::Threads::kOwn && c.blocks == LineOutput::Blocks::kExact;
+    std::size_t end = 0;
+    for (std::size_t block = 0; block < written.blocks.size(); ++block) {
+      end += written.blocks[block].size();
+      if (exact && block + 1 < written.blocks.size()) {
+        ASSERT_EQ(written.blocks[block].size(), LineOutput::kBlockBytes) << "block " << block;
+      } else if (!exact) {
+        ASSERT_TRUE(std::binary_search(line_ends.begin(), line_ends.end(), end))
+            << "block " << block << " ends within a line";
+      }
+    }
   }
-  EXPECT_GT(written.blocks.size(), 5u);
-  EXPECT_TRUE(written.All() == expected) << "the written bytes differ from the lines";
 }
 
 // Names that lie in the names' text, given to the output, as a run's do: the short ones are
