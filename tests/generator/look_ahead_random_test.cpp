@@ -207,42 +207,59 @@ UniformRandom Before(std::uint32_t output) {
   return random;
 }
 
-// A skin draw that Lemire's method rejects and draws again comes 16 times in 2^32 over 40
-// files, so it is made: the output after the model's is one that RandomIndex(40) rejects.
-// Looking ahead, such a bot is drawn one by one, and takes the output drawn again.
-TEST(LookAheadDrawBotTest, ASkinDrawThatIsRejectedIsDrawnAgainAsOneByOne) {
-  // 2^32 mod 40 is 16, and 214748365 * 40 is 8 past 2^33.
-  constexpr std::uint32_t kRejected = 214748365;
-  const UniformRandom at_skin = Before(kRejected);
-  ASSERT_EQ(NextOutputs(at_skin, 1), std::vector<std::uint32_t>{kRejected});
-  UniformRandom probe = at_skin;
-  probe.RandomIndex(40);
-  Pcg32 two_steps = at_skin.engine();
-  two_steps.Next();
-  two_steps.Next();
-  ASSERT_EQ(probe.engine().state(), two_steps.state()) << "the skin draw was not drawn again";
+// Draws that Lemire's method rejects and draws again come a few times in 2^32, so they are
+// made: a model draw over 3 models whose output is 0 (2^32 mod 3 is 1, and 0 * 3 leaves 0),
+// and a skin draw over 40 files after the model's (2^32 mod 40 is 16, and 214748365 * 40 is 8
+// past 2^33). Looking ahead, such a bot is drawn one by one, and takes the output drawn again.
+TEST(LookAheadDrawBotTest, ADrawThatIsRejectedIsDrawnAgainAsOneByOne) {
+  struct Case {
+    const char* what;
+    std::size_t models;
+    std::uint32_t rejected;
+    std::int32_t bound;
+    bool after_the_model;
+  };
+  const Case cases[] = {
+      {"the model draw", 3, 0, 3, false},
+      {"the first skin draw", 2, 214748365, 40, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const UniformRandom at_rejected = Before(c.rejected);
+    ASSERT_EQ(NextOutputs(at_rejected, 1), std::vector<std::uint32_t>{c.rejected});
+    UniformRandom probe = at_rejected;
+    probe.RandomIndex(c.bound);
+    Pcg32 two_steps = at_rejected.engine();
+    two_steps.Next();
+    two_steps.Next();
+    ASSERT_EQ(probe.engine().state(), two_steps.state()) << "the draw was not drawn again";
 
-  const Catalogues folders({{"a", Pattern(40, 2)}, {"b", Pattern(40, 2)}});
-  ModelCatalogue one_by_one(folders.paths, folders.reader, folders.selected);
-  ModelCatalogue looking_ahead(folders.paths, folders.reader, folders.selected);
-  // Both models read first, so that only the rejection leaves the bot to the draws one by one.
-  UniformRandom warm = Seeded(5);
-  LookAheadRandom warm_ahead(warm);
-  for (int bot = 0; bot < 100; ++bot) {
-    DrawBot<UniformRandom>(one_by_one, 6, 10000, warm);
-    DrawBot(looking_ahead, 6, 10000, warm_ahead);
+    std::vector<ModelShape> models;
+    for (std::size_t m = 0; m < c.models; ++m)
+      models.push_back({"model" + std::to_string(m), Pattern(40, 2)});
+    const Catalogues folders(models);
+    ModelCatalogue one_by_one(folders.paths, folders.reader, folders.selected);
+    ModelCatalogue looking_ahead(folders.paths, folders.reader, folders.selected);
+    // Every model read first, so that only the rejection leaves the bot to the draws one by
+    // one.
+    UniformRandom warm = Seeded(5);
+    LookAheadRandom warm_ahead(warm);
+    for (int bot = 0; bot < 100; ++bot) {
+      DrawBot<UniformRandom>(one_by_one, 6, 10000, warm);
+      DrawBot(looking_ahead, 6, 10000, warm_ahead);
+    }
+    ASSERT_TRUE(looking_ahead.AllRead());
+
+    UniformRandom reference = c.after_the_model ? StepBack(at_rejected) : at_rejected;
+    LookAheadRandom ahead(reference);
+    const LineOutput::Drawn expected = DrawBot<UniformRandom>(one_by_one, 6, 10000, reference);
+    const LineOutput::Drawn drawn = DrawBot(looking_ahead, 6, 10000, ahead);
+    EXPECT_EQ(drawn.model, expected.model);
+    EXPECT_EQ(drawn.skin, expected.skin);
+    EXPECT_EQ(drawn.profile, expected.profile);
+    EXPECT_EQ(drawn.name, expected.name);
+    EXPECT_EQ(ahead.Here().engine().state(), reference.engine().state());
   }
-  ASSERT_TRUE(looking_ahead.AllRead());
-
-  UniformRandom reference = StepBack(at_skin);
-  LookAheadRandom ahead(reference);
-  const LineOutput::Drawn expected = DrawBot<UniformRandom>(one_by_one, 6, 10000, reference);
-  const LineOutput::Drawn drawn = DrawBot(looking_ahead, 6, 10000, ahead);
-  EXPECT_EQ(drawn.model, expected.model);
-  EXPECT_EQ(drawn.skin, expected.skin);
-  EXPECT_EQ(drawn.profile, expected.profile);
-  EXPECT_EQ(drawn.name, expected.name);
-  EXPECT_EQ(ahead.Here().engine().state(), reference.engine().state());
 }
 
 }  // namespace
