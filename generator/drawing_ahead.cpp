@@ -102,8 +102,6 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
   BatchStart* start = nullptr;
   std::size_t used = 0;
   std::size_t lines = 0;
-  // The most lines the batch may take while no other batch is free.
-  std::size_t room = 0;
   Clock::time_point first;
   // Takes the next batch, which begins with the line that `line_start` holds the start of.
   const auto take = [&] {
@@ -120,7 +118,6 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
     // with it to the end, instead of taking on a whole batch once the last line is drawn.
     const auto left = static_cast<std::size_t>(count - drawn);
     lines = std::min({LineOutput::kBatchLines, std::max(kLastBatchLines, left / 2), left});
-    room = std::min(LineOutput::kBatchRoom, std::max(lines, left / 2));
     first = Clock::now();
   };
   const auto pass = [&] {
@@ -147,27 +144,20 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
       if (drawn >= count) break;
       line_start.Keep(random);
       take();
-      for (;;) {
-        while (used < lines) {
-          if (catalogue.AllRead()) {
-            // No line can be cut off any more: up to the next look at the clock in one go.
-            DrawBots(catalogue, profiles, names, random, batch->drawn, used,
-                     std::min(lines, (used / kClockLines + 1) * kClockLines));
-          } else {
-            // Only a line that may read a folder can be cut off.
-            line_start.Keep(random);
-            const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
-            // Past the caches: the formatting thread's core read the batch's memory last.
-            platform::StreamStore16(&batch->drawn[used], &bot);
-            ++used;
-          }
-          if (used % kClockLines == 0 && Clock::now() - first >= kBatchTime) break;
+      while (used < lines) {
+        if (catalogue.AllRead()) {
+          // No line can be cut off any more: up to the next look at the clock in one go.
+          DrawBots(catalogue, profiles, names, random, batch->drawn, used,
+                   std::min(lines, (used / kClockLines + 1) * kClockLines));
+        } else {
+          // Only a line that may read a folder can be cut off.
+          line_start.Keep(random);
+          const LineOutput::Drawn bot = DrawBot(catalogue, profiles, names, random);
+          // Past the caches: the formatting thread's core read the batch's memory last.
+          platform::StreamStore16(&batch->drawn[used], &bot);
+          ++used;
         }
-        // Where no other batch is free to draw in (the later stages are behind, as on a busy
-        // machine, where each wait for them costs a wake-up), the batch takes more lines in
-        // the room it has instead of waiting.
-        if (used >= room || out.AnotherToFill()) break;
-        lines = std::min(room, used + kClockLines);
+        if (used % kClockLines == 0 && Clock::now() - first >= kBatchTime) break;
       }
       pass();
     }

@@ -108,17 +108,17 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
       write_(std::move(write)),
       memory_(
           threads == Threads::kOwn
-              ? new char[kBatches * kBatchRoom * sizeof(Drawn) + kBlocks * (kBlock + kBlockSlack)]
+              ? new char[kBatches * kBatchLines * sizeof(Drawn) + kBlocks * (kBlock + kBlockSlack)]
               : nullptr),
       batches_(threads == Threads::kOwn ? kBatches : 0, 3,
                [this, at = std::size_t{0}]() mutable {
                  // Drawn needs 16-byte alignment, which new gives and each batch keeps.
                  Batch batch{reinterpret_cast<Drawn*>(memory_.get() + at), 0};
-                 at += kBatchRoom * sizeof(Drawn);
+                 at += kBatchLines * sizeof(Drawn);
                  return batch;
                }),
       blocks_(threads == Threads::kOwn ? kBlocks : 0, 2,
-              [this, at = kBatches * kBatchRoom * sizeof(Drawn)]() mutable {
+              [this, at = kBatches * kBatchLines * sizeof(Drawn)]() mutable {
                 Block block{memory_.get() + at, kBlock + kBlockSlack, 0, nullptr};
                 at += kBlock + kBlockSlack;
                 return block;

@@ -77,11 +77,7 @@ class LineOutput {
 
   /// Lines a batch holds.
   static constexpr std::size_t kBatchLines = 16384;
-  /// Lines a batch of a filling thread has room for: it may take more than kBatchLines while
-  /// no other batch is free. Memory that is not filled costs nothing.
-  static constexpr std::size_t kBatchRoom = 4 * kBatchLines;
-  /// Queued draws: the first `used` of `drawn` (room for kBatchLines, or kBatchRoom where a
-  /// thread fills them) count.
+  /// Queued draws: the first `used` of `drawn` (room for kBatchLines) count.
   struct Batch {
     Drawn* drawn = nullptr;
     std::size_t used = 0;
