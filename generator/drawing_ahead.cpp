@@ -147,7 +147,7 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
       while (used < lines) {
         if (catalogue.AllRead()) {
           // No line can be cut off any more: up to the next look at the clock in one go.
-          DrawBots(catalogue, profiles, names, random, batch->drawn, used,
+          DrawBots(catalogue, profiles, names, random, batch->drawn.get(), used,
                    std::min(lines, (used / kClockLines + 1) * kClockLines));
         } else {
           // Only a line that may read a folder can be cut off.

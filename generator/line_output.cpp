@@ -93,10 +93,9 @@ std::string_view PieceArena::Add(std::string_view text) {
 }
 
 void LineOutput::Block::Grow(std::size_t new_size) {
-  std::unique_ptr<char[]> larger(new char[new_size]);
-  if (used > 0) std::memcpy(larger.get(), bytes, used);
-  bytes = larger.get();
-  grown = std::move(larger);
+  std::unique_ptr<char[]> grown(new char[new_size]);
+  if (used > 0) std::memcpy(grown.get(), bytes.get(), used);
+  bytes = std::move(grown);
   size = new_size;
 }
 
@@ -106,29 +105,21 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
       names_(names),
       resolve_(std::move(resolve)),
       write_(std::move(write)),
-      memory_(
-          threads == Threads::kOwn
-              ? new char[kBatches * kBatchLines * sizeof(Drawn) + kBlocks * (kBlock + kBlockSlack)]
-              : nullptr),
       batches_(threads == Threads::kOwn ? kBatches : 0, 3,
-               [this, at = std::size_t{0}]() mutable {
-                 // Drawn needs 16-byte alignment, which new gives and each batch keeps.
-                 Batch batch{reinterpret_cast<Drawn*>(memory_.get() + at), 0};
-                 at += kBatchLines * sizeof(Drawn);
-                 return batch;
+               [] {
+                 return Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0};
                }),
       blocks_(threads == Threads::kOwn ? kBlocks : 0, 2,
-              [this, at = kBatches * kBatchLines * sizeof(Drawn)]() mutable {
-                Block block{memory_.get() + at, kBlock + kBlockSlack, 0, nullptr};
-                at += kBlock + kBlockSlack;
-                return block;
+              [] {
+                return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]),
+                             kBlock + kBlockSlack, 0};
               }),
       threads_(threads),
       blocks_end_(threads == Threads::kOwn ? blocks : Blocks::kAtLines) {
   if (threads_ == Threads::kNone) {
     // Without threads a run is short: its memory grows with what it writes.
-    own_drawn_.reset(new Drawn[kBatchLines]);
-    own_batch_ = std::make_unique<Batch>(Batch{own_drawn_.get(), 0});
+    own_batch_ =
+        std::make_unique<Batch>(Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0});
     own_block_ = std::make_unique<Block>();
     return;
   }
@@ -242,7 +233,7 @@ bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& bloc
       const std::size_t size = LineSize(head, line);
       if (block->used + size + kStep > block->size)
         block->Grow(std::max({block->used + size + kStep, block->size * 2, std::size_t{4096}}));
-      CopyLine(block->bytes + block->used, head, line, names);
+      CopyLine(block->bytes.get() + block->used, head, line, names);
       block->used += size;
       if (block->used >= kBlock) {
         block = full(block);
@@ -287,7 +278,7 @@ bool LineOutput::FormatStaged(const Drawn* drawn, std::size_t count, Block*& blo
 bool LineOutput::PutOut(Block*& block, bool all) {
   std::size_t from = 0;
   for (;;) {
-    char* const to = block->bytes + block->used;
+    char* const to = block->bytes.get() + block->used;
     const std::size_t left = staged_ - from;
     // Up to the last whole cache line: a line that streaming stores fill in part, and plain
     // stores or a later stream in the rest, goes to memory in pieces.
@@ -308,7 +299,7 @@ bool LineOutput::PutOut(Block*& block, bool all) {
       full = true;
       if (block->used + size > block->size) block->Grow(block->used + size);
     }
-    StreamBytes(block->bytes + block->used, stage_.get() + from, size);
+    StreamBytes(block->bytes.get() + block->used, stage_.get() + from, size);
     from += size;
     block->used += size;
     if (!full) break;
@@ -327,10 +318,10 @@ bool LineOutput::PutOut(Block*& block, bool all) {
 void LineOutput::FormatHere(bool last) {
   Block* block = own_block_.get();
   const auto write = [this](Block* full) {
-    write_(std::string_view(full->bytes, full->used));
+    write_(std::string_view(full->bytes.get(), full->used));
     return full;
   };
-  FormatDraws(batch_->drawn, batch_->used, block, write);
+  FormatDraws(batch_->drawn.get(), batch_->used, block, write);
   batch_->used = 0;
   if (last && block->used > 0) {
     write(block);
@@ -344,7 +335,7 @@ void LineOutput::Format() {
     if (block == nullptr) return;
     block->used = 0;
     while (Batch* batch = batches_.Take(kFormat)) {
-      if (!FormatStaged(batch->drawn, batch->used, block)) {
+      if (!FormatStaged(batch->drawn.get(), batch->used, block)) {
         batches_.Abandon();
         return;
       }
@@ -365,7 +356,7 @@ void LineOutput::Format() {
 void LineOutput::Write() {
   while (Block* block = blocks_.Take(1)) {
     try {
-      write_(std::string_view(block->bytes, block->used));
+      write_(std::string_view(block->bytes.get(), block->used));
     } catch (...) {
       Fail(std::current_exception());
       return;

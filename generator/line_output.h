@@ -79,7 +79,7 @@ class LineOutput {
   static constexpr std::size_t kBatchLines = 16384;
   /// Queued draws: the first `used` of `drawn` (room for kBatchLines) count.
   struct Batch {
-    Drawn* drawn = nullptr;
+    std::unique_ptr<Drawn[]> drawn;
     std::size_t used = 0;
   };
   /// How many batches there are: a thread that fills them runs at most this far ahead.
@@ -154,11 +154,9 @@ class LineOutput {
  private:
   // Bytes of lines, left unset until written: a short run touches little of its memory.
   struct Block {
-    char* bytes = nullptr;
+    std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
     std::size_t used = 0;
-    // The bytes once the block has grown past its first room.
-    std::unique_ptr<char[]> grown;
     // Makes room for `new_size` bytes, keeping those used.
     void Grow(std::size_t new_size);
   };
@@ -189,10 +187,6 @@ class LineOutput {
   std::string_view names_;
   Resolve resolve_;
   BlockWrite write_;
-  // The memory of every batch and block of the threads, in one piece: given back at the end
-  // in one call, where each piece given back costs a multithreaded process a round of
-  // messages to the other processors.
-  std::unique_ptr<char[]> memory_;
   SlotRing<Batch> batches_;
   SlotRing<Block> blocks_;
   Threads threads_;
@@ -205,7 +199,6 @@ class LineOutput {
   // What only a thread that appends touches, on a cache line of its own; without threads
   // the one batch and the one block.
   alignas(64) Batch* batch_ = nullptr;
-  std::unique_ptr<Drawn[]> own_drawn_;
   std::unique_ptr<Batch> own_batch_;
   std::unique_ptr<Block> own_block_;
   alignas(64) std::mutex error_mutex_;
