@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/streaming_store.h"
 
@@ -75,6 +77,37 @@ inline char* CopyName(char* at, const char* from, std::size_t n, std::string_vie
   return at + n;
 }
 
+// The memory of the batches and blocks of the last output with threads of its own, kept for
+// the next one in the process: giving back megabytes that several threads have touched costs
+// a process about half a millisecond at the end of a long run (each processor that ran one of
+// them must forget them), while the process's end gives them back at once. One output's worth
+// is kept, under a lock, as outputs may come and go on any thread.
+struct SpareMemory {
+  std::mutex mutex;
+  std::vector<std::unique_ptr<LineOutput::Drawn[]>> batches;
+  std::vector<std::unique_ptr<char[]>> blocks;
+};
+
+SpareMemory& Spares() {
+  // Never destroyed: the process's end gives the memory back.
+  static SpareMemory* const spares = new SpareMemory;
+  return *spares;
+}
+
+// A spare piece of `size` elements, or a new one.
+template <typename T>
+std::unique_ptr<T[]> SpareOrNew(std::vector<std::unique_ptr<T[]>>& spares, std::size_t size) {
+  {
+    const std::lock_guard lock(Spares().mutex);
+    if (!spares.empty()) {
+      std::unique_ptr<T[]> spare = std::move(spares.back());
+      spares.pop_back();
+      return spare;
+    }
+  }
+  return std::unique_ptr<T[]>(new T[size]);
+}
+
 }  // namespace
 
 std::string_view PieceArena::Add(std::string_view text) {
@@ -107,11 +140,11 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
       write_(std::move(write)),
       batches_(threads == Threads::kOwn ? kBatches : 0, 3,
                [] {
-                 return Batch{std::unique_ptr<Drawn[]>(new Drawn[kBatchLines]), 0};
+                 return Batch{SpareOrNew(Spares().batches, kBatchLines), 0};
                }),
       blocks_(threads == Threads::kOwn ? kBlocks : 0, 2,
               [] {
-                return Block{std::unique_ptr<char[]>(new char[kBlock + kBlockSlack]),
+                return Block{SpareOrNew(Spares().blocks, kBlock + kBlockSlack),
                              kBlock + kBlockSlack, 0};
               }),
       threads_(threads),
@@ -138,6 +171,21 @@ LineOutput::LineOutput(std::string_view head, Resolve resolve, BlockWrite write,
 LineOutput::~LineOutput() {
   Abandon();
   Stop();
+  // No thread of the output's runs any more: the memory of one that wrote all its lines is
+  // kept for the next output. One given up goes at once, as what follows (a run drawn in
+  // turn, where the system gave no thread) may need it.
+  if (threads_ == Threads::kNone || !finished_) return;
+  SpareMemory& spares = Spares();
+  const std::lock_guard lock(spares.mutex);
+  if (spares.batches.empty()) {
+    for (Batch& batch : batches_.AllSlots()) spares.batches.push_back(std::move(batch.drawn));
+  }
+  if (spares.blocks.empty()) {
+    for (Block& block : blocks_.AllSlots()) {
+      // A block that grew for a long line goes.
+      if (block.size == kBlock + kBlockSlack) spares.blocks.push_back(std::move(block.bytes));
+    }
+  }
 }
 
 LineOutput::Batch* LineOutput::NextToFill() {
@@ -174,6 +222,7 @@ void LineOutput::Finish() {
   batches_.Close(kConfirm);
   Stop();
   ThrowIfFailed();
+  finished_ = true;
 }
 
 void LineOutput::Abandon() {

@@ -95,7 +95,8 @@ class LineOutput {
              Threads threads = Threads::kOwn, Blocks blocks = Blocks::kAtLines);
   /// Drops the lines not yet written and waits for a block under way; where a stop was asked
   /// for (platform::RequestStop), the writing is woken out of a write that waits (a pipe
-  /// nobody reads) until it gives up.
+  /// nobody reads) until it gives up. The memory of threads that wrote every line (Finish)
+  /// stays for the next output in the process.
   ~LineOutput();
   LineOutput(const LineOutput&) = delete;
   LineOutput& operator=(const LineOutput&) = delete;
@@ -191,6 +192,8 @@ class LineOutput {
   SlotRing<Block> blocks_;
   Threads threads_;
   Blocks blocks_end_;
+  // Whether Finish wrote every line.
+  bool finished_ = false;
   // What only the formatting thread touches: the lines copied, before they go on into a
   // block.
   std::unique_ptr<char[]> stage_;

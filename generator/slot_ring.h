@@ -85,6 +85,10 @@ class SlotRing {
     WakeAll();
   }
 
+  /// The slots, for the ring's owner once no thread takes from the ring any more: to keep
+  /// what they hold.
+  std::vector<Slot>& AllSlots() { return slots_; }
+
   /// Every stage stops at once, what is in the ring is dropped, and every wait ends.
   void Abandon() {
     {
