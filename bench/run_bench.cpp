@@ -23,8 +23,11 @@
 #include "generator/bot_list_run.h"
 #include "generator/catalogue.h"
 #include "generator/install_paths.h"
+#include "generator/line_output.h"
+#include "generator/look_ahead_random.h"
 #include "generator/random_source.h"
 #include "generator/run_settings.h"
+#include "generator/run_steps.h"
 
 namespace yarrowin::bench {
 namespace {
@@ -172,9 +175,28 @@ void BM_BlockWriterFresh(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-// The draws of the run alone (model with skins, profile, name), as the run makes them: what
-// the thread that drives the run does besides the progress, while two others write.
+// The draws of the run alone (model with skins, profile, name), as the run makes them once
+// every model is read: from the program's generator looking ahead, stored past the caches
+// (what the thread that draws does, while others show, copy and write).
 void BM_Draws(benchmark::State& state) {
+  FixtureInstallation& fixture = Installation();
+  const RunSettings settings = fixture.Settings(kBots);
+  const NameList names = LoadNames(fixture.ProgramFile(settings.names_file_name));
+  ModelCatalogue catalogue(fixture.paths(), NativeDirectoryReader(), settings.selected_models);
+  UniformRandom seeded;
+  seeded.Seed(3);
+  LookAheadRandom random(seeded);
+  const std::unique_ptr<LineOutput::Drawn[]> lines(new LineOutput::Drawn[kBots]);
+  for (auto _ : state) {
+    std::size_t drawn = 0;
+    DrawBots(catalogue, settings.profiles.size(), names.size(), random, lines.get(), drawn, kBots);
+    benchmark::DoNotOptimize(lines[kBots - 1]);
+  }
+  state.SetItemsProcessed(state.iterations() * kBots);
+}
+
+// The same draws one by one, each skin draw's outcome a branch: what drawing in turn does.
+void BM_DrawsOneByOne(benchmark::State& state) {
   FixtureInstallation& fixture = Installation();
   const RunSettings settings = fixture.Settings(kBots);
   const NameList names = LoadNames(fixture.ProgramFile(settings.names_file_name));
@@ -237,6 +259,7 @@ void BM_PlainWriteBlocks(benchmark::State& state) {
 // Each repetition runs for about half a second; the report takes the median of the
 // repetitions.
 BENCHMARK(BM_Draws)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DrawsOneByOne)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 BENCHMARK(BM_BotListRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
 BENCHMARK(BM_PlainWriteBlocks)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
