@@ -69,7 +69,8 @@ inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles
     return DrawBot<LookAheadRandom>(catalogue, profiles, names, random);
   }
   const auto skin_draws = static_cast<std::size_t>(__builtin_ctz(accepted)) + 1;
-  const auto skin = static_cast<std::uint32_t>((std::uint64_t{ahead[skin_draws]} * files) >> 32);
+  const std::uint64_t skin_product = std::uint64_t{ahead[skin_draws]} * files;
+  const auto skin = static_cast<std::uint32_t>(skin_product >> 32);
   std::size_t taken = 1 + skin_draws;
   std::uint32_t profile = 0;
   if (static_cast<std::int32_t>(profile_count) > 1) {
