@@ -18,7 +18,7 @@ struct FoldRun {
   std::int32_t distance;
 };
 
-// Made by scripts/case-fold-table.py; A to Z are folded before the table is asked.
+// Made by scripts/case-fold-table.sh; A to Z are folded before the table is asked.
 constexpr std::array kFoldRuns = std::to_array<FoldRun>({
     // Unicode 14.0.0: 201 runs
     {0x00B5, 0x00B5, 1, 775},    {0x00C0, 0x00D6, 1, 32},     {0x00D8, 0x00DE, 1, 32},

@@ -1,8 +1,19 @@
 #include "tests/support/time_limit.h"
 
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -43,8 +54,28 @@ struct CpuStress::State {
   std::vector<std::thread> threads;
 };
 
+namespace {
+
+// The cores the process may run on (hardware_concurrency counts the machine's, also under
+// taskset or a container's limit).
+unsigned UsableCores() {
+#ifdef _WIN32
+  DWORD_PTR process = 0;
+  DWORD_PTR system = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &process, &system) && process != 0)
+    return static_cast<unsigned>(std::popcount(static_cast<std::uint64_t>(process)));
+#else
+  cpu_set_t allowed;
+  if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+#endif
+  return std::thread::hardware_concurrency();
+}
+
+}  // namespace
+
 CpuStress::CpuStress() : state_(new State) {
-  const unsigned cores = std::max(2U, std::thread::hardware_concurrency());
+  const unsigned cores = std::max(2U, UsableCores());
   for (unsigned i = 0; i < cores; ++i) {
     state_->threads.emplace_back([state = state_] {
       unsigned spin = 0;

@@ -12,8 +12,8 @@ namespace yarrowin::testing {
 std::exception_ptr RunWithin(std::chrono::seconds limit, const std::function<void()>& work,
                              const std::function<void()>& overdue);
 
-/// Keeps every core busy while it lives, so that the threads of the code under test are
-/// preempted at any moment, as on a loaded machine.
+/// Keeps every core the process may use busy while it lives, so that the threads of the code
+/// under test are preempted at any moment, as on a loaded machine.
 class CpuStress {
  public:
   CpuStress();

@@ -101,7 +101,7 @@ void MainWindowSink::PumpMessages() {
 
 bool MainWindowSink::PumpWhileWaiting() {
   Flush();
-  main_.ProcessPendingEvents();
+  main_.ProcessEventsWhileWaiting();
   open_ = progress_.IsShown();
   last_pump_ = clock_();
   return open_;

@@ -76,6 +76,9 @@ class MainView {
   virtual void CloseMain() = 0;
   /// Handles the window events that are pending, then returns.
   virtual void ProcessPendingEvents() = 0;
+  /// The same, while a run waits long for its next line (a folder read that does not end):
+  /// kept apart, so that a view (a test's) can tell these handlings from those after lines.
+  virtual void ProcessEventsWhileWaiting() { ProcessPendingEvents(); }
   /// Shows the busy pointer (or the normal one again).
   virtual void ShowBusy(bool busy) = 0;
   /// Ends the program at once, with `status`, without asking the main window.

@@ -98,6 +98,8 @@ class FakeMainView final : public ui::MainView {
     ++event_rounds;
     if (on_events) on_events(event_rounds);
   }
+  // A wait's length is the machine's: those handlings play no user's part.
+  void ProcessEventsWhileWaiting() override { ++waiting_rounds; }
   void ShowBusy(bool on) override {
     busy = on;
     if (on) ++busy_times;
@@ -132,6 +134,8 @@ class FakeMainView final : public ui::MainView {
   bool closed = false;
   int event_rounds = 0;
   std::function<void(int round)> on_events;
+  /// Events handled while a run waited for a line, not among `event_rounds`.
+  int waiting_rounds = 0;
   bool busy = false;
   int busy_times = 0;
   std::optional<int> quit_status;
