@@ -39,6 +39,10 @@ inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles
   const std::uint32_t* ahead = random.Ahead();
   // The counts as RandomIndex takes them.
   const auto models = static_cast<std::uint32_t>(static_cast<std::int32_t>(catalogue.size()));
+  // A single model is drawn without taking an output; without any, DrawBot says why.
+  if (static_cast<std::int32_t>(models) < 2) [[unlikely]] {
+    return DrawBot<LookAheadRandom>(catalogue, profiles, names, random);
+  }
   const auto profile_count = static_cast<std::uint32_t>(static_cast<std::int32_t>(profiles));
   const auto name_count = static_cast<std::uint32_t>(static_cast<std::int32_t>(names));
   const std::uint64_t model_product = std::uint64_t{ahead[0]} * models;
@@ -63,9 +67,8 @@ inline LineOutput::Drawn DrawBot(ModelCatalogue& catalogue, std::size_t profiles
   // files are skins, the rest icons) the next four: that branch is taken rarely enough.
   unsigned accepted = passing(ahead + 1);
   if (accepted == 0) accepted = passing(ahead + 5) << 4;
-  // A single model or file is drawn without taking an output.
-  if (accepted == 0 || may_reject || static_cast<std::int32_t>(models) < 2 || files < 2)
-      [[unlikely]] {
+  // A single file is drawn without taking an output.
+  if (accepted == 0 || may_reject || files < 2) [[unlikely]] {
     return DrawBot<LookAheadRandom>(catalogue, profiles, names, random);
   }
   const auto skin_draws = static_cast<std::size_t>(__builtin_ctz(accepted)) + 1;

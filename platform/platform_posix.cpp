@@ -809,6 +809,7 @@ void ReplacementFile::Commit() {
   // The blocks reserved ahead and not filled go back to the file system. Only a saving: where
   // that fails, the file holds its bytes all the same.
   if (reserved_ > written_ && ::ftruncate(fd_, static_cast<off_t>(written_)) != 0) {
+    // Nothing to do: the blocks stay with the file until it is removed.
   }
 #endif
   if (temp_path_.empty()) GiveName();
