@@ -67,6 +67,18 @@ int ShownIndex(const yarrowin::ui::TForm6& form6) {
   return parts.size() == 2 ? parts[0].toInt() : -1;
 }
 
+// As DuringRun, once the progress window of a first run shows a line: on a busy machine the
+// run may first handle events while it waits for its first lines.
+void OnceALineIsShown(const yarrowin::ui::TForm6& form6, std::function<void()> during) {
+  QTimer::singleShot(0, [&form6, during = std::move(during)]() mutable {
+    if (form6.ProgressBar1->value() < 1) {
+      OnceALineIsShown(form6, std::move(during));
+    } else {
+      during();
+    }
+  });
+}
+
 }  // namespace
 
 class CreateListTest : public QObject {
@@ -177,7 +189,7 @@ class CreateListTest : public QObject {
     SetCount(form5.SpinEdit1, QStringLiteral("100000"));
 
     bool checked = false;
-    DuringRun([&] {
+    OnceALineIsShown(form6, [&] {
       QVERIFY(form6.isVisible());
       QTRY_VERIFY(form6.isActiveWindow());  // so that its accelerator works at once
       QVERIFY(!form5.MainEnabled());
@@ -224,7 +236,9 @@ class CreateListTest : public QObject {
     QVERIFY(!form6.isVisible());
     const std::optional<QStringList> lines = BotLines(game.ProgramFile("bots2.txt").value_or(""));
     QVERIFY(lines.has_value());
-    QVERIFY(lines->size() >= 2);  // the line after the cancel is still written
+    // The lines shown before the Cancel, and the line after it where the Cancel came between
+    // two lines rather than while the run waited for the next ones.
+    QVERIFY(lines->size() >= 1);
     QVERIFY(lines->size() < 100000);
     // The counter keeps the last line written.
     QCOMPARE(ShownIndex(form6), lines->size() - 1);
