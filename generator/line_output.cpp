@@ -252,6 +252,8 @@ void LineOutput::HandOver() {
   if (batch_ == nullptr) ThrowFailure();
 }
 
+namespace {
+
 // The bytes of a line; the pieces are copied in whole steps, which may write up to one step
 // less one byte past its end.
 inline std::size_t LineSize(std::string_view head, const LineOutput::Line& line) {
@@ -265,63 +267,63 @@ inline void CopyLine(char* at, std::string_view head, const LineOutput::Line& li
   CopyPiece(at, line.tail, line.tail_size);
 }
 
-template <typename Full>
-bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& block, Full&& full) {
-  const std::string_view head = head_;
-  const std::string_view names = names_;
-  Line lines[kResolveLines];
+// Resolves `count` draws a group at a time and hands each line with its size to `put` in
+// turn, the pieces of the lines ahead already asked for; stops where `put` returns false.
+// Whether every line was put.
+template <typename Put>
+bool ForEachLine(const LineOutput::Resolve& resolve, std::string_view head,
+                 const LineOutput::Drawn* drawn, std::size_t count, Put&& put) {
+  LineOutput::Line lines[kResolveLines];
   for (std::size_t first = 0; first < count; first += kResolveLines) {
     const std::size_t resolved = std::min(kResolveLines, count - first);
-    resolve_(drawn + first, resolved, lines);
+    resolve(drawn + first, resolved, lines);
     for (std::size_t i = 0; i < resolved; ++i) {
       if (i + kFetchAhead < resolved) {
         __builtin_prefetch(lines[i + kFetchAhead].name);
         __builtin_prefetch(lines[i + kFetchAhead].middle);
       }
-      const Line& line = lines[i];
-      const std::size_t size = LineSize(head, line);
-      if (block->used + size + kStep > block->size)
-        block->Grow(std::max({block->used + size + kStep, block->size * 2, std::size_t{4096}}));
-      CopyLine(block->bytes.get() + block->used, head, line, names);
-      block->used += size;
-      if (block->used >= kBlock) {
-        block = full(block);
-        if (block == nullptr) return false;
-        block->used = 0;
-      }
+      if (!put(lines[i], LineSize(head, lines[i]))) return false;
     }
   }
   return true;
 }
 
+}  // namespace
+
+template <typename Full>
+bool LineOutput::FormatDraws(const Drawn* drawn, std::size_t count, Block*& block, Full&& full) {
+  const std::string_view head = head_;
+  const std::string_view names = names_;
+  return ForEachLine(resolve_, head, drawn, count, [&](const Line& line, std::size_t size) {
+    if (block->used + size + kStep > block->size)
+      block->Grow(std::max({block->used + size + kStep, block->size * 2, std::size_t{4096}}));
+    CopyLine(block->bytes.get() + block->used, head, line, names);
+    block->used += size;
+    if (block->used >= kBlock) {
+      block = full(block);
+      if (block == nullptr) return false;
+      block->used = 0;
+    }
+    return true;
+  });
+}
+
 bool LineOutput::FormatStaged(const Drawn* drawn, std::size_t count, Block*& block) {
   const std::string_view head = head_;
   const std::string_view names = names_;
-  Line lines[kResolveLines];
-  for (std::size_t first = 0; first < count; first += kResolveLines) {
-    const std::size_t resolved = std::min(kResolveLines, count - first);
-    resolve_(drawn + first, resolved, lines);
-    for (std::size_t i = 0; i < resolved; ++i) {
-      if (i + kFetchAhead < resolved) {
-        __builtin_prefetch(lines[i + kFetchAhead].name);
-        __builtin_prefetch(lines[i + kFetchAhead].middle);
+  return ForEachLine(resolve_, head, drawn, count, [&](const Line& line, std::size_t size) {
+    if (staged_ + size + kStep > stage_size_) {
+      if (!PutOut(block, true)) return false;
+      // A line longer than the stage gets a stage of its size.
+      if (size + kStep > stage_size_) {
+        stage_.reset(new char[size + kStep]);
+        stage_size_ = size + kStep;
       }
-      const Line& line = lines[i];
-      const std::size_t size = LineSize(head, line);
-      if (staged_ + size + kStep > stage_size_) {
-        if (!PutOut(block, true)) return false;
-        // A line longer than the stage gets a stage of its size.
-        if (size + kStep > stage_size_) {
-          stage_.reset(new char[size + kStep]);
-          stage_size_ = size + kStep;
-        }
-      }
-      CopyLine(stage_.get() + staged_, head, line, names);
-      staged_ += size;
-      if (staged_ >= kStageOut && !PutOut(block, false)) return false;
     }
-  }
-  return true;
+    CopyLine(stage_.get() + staged_, head, line, names);
+    staged_ += size;
+    return staged_ < kStageOut || PutOut(block, false);
+  });
 }
 
 bool LineOutput::PutOut(Block*& block, bool all) {

@@ -6,9 +6,10 @@
 #
 #   scripts/bench-process.sh [build dir] [runs] [busy cores] [another yarrowin]
 #
-# (default: build/release, 11 runs, no load). With busy cores, that many loops keep cores busy
-# beside the runs; with another yarrowin (an earlier build, say), its runs go in the same
-# turns, writing a list of its own. Every measured run starts after a sync, outside its time.
+# (default: build/release, 11 runs, no load). The program runs installed into the made-up game
+# folder, as players have it. With busy cores, that many loops keep cores busy beside the runs;
+# with another yarrowin (an earlier build, installed, say), its runs go in the same turns,
+# writing a list of its own. Every measured run starts after a sync, outside its time.
 # Prints the median wall time of each with the lowest and highest, and the median of the
 # run-by-run ratios: with an earlier list file in place (target at most 1.1) and with none
 # (target at most 1.3, or 1.5 with cores kept busy).
@@ -53,7 +54,8 @@ awk 'BEGIN {
     printf "%s%s\r\n", toupper(substr(name, 1, 1)), substr(name, 2)
   }
 }' >"$tool/botnames.dat"
-cp "$program" "$tool/yarrowin"
+# Installed, as players have it (the build tree's program has a run path of its own).
+cmake --install "$build" --prefix "$tool" >/dev/null
 [ -z "$other" ] || cp "$other" "$tool/other"
 
 create() { "$tool/yarrowin" --create --all-models --count "$1" --seed 1; }
