@@ -5,7 +5,6 @@
 #include <optional>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
 
 #include "generator/catalogue.h"
 #include "generator/drawing_ahead.h"
@@ -13,6 +12,7 @@
 #include "generator/run_steps.h"
 #include "platform/io_error.h"
 #include "platform/platform.h"
+#include "platform/threads.h"
 
 namespace yarrowin {
 
@@ -41,9 +41,6 @@ const std::string kNoModelsNotice =
     "'Use these only' box. Please add some models to this box and retry";
 
 namespace {
-
-// How long a line waits for a folder read before the windows handle their events, and again.
-constexpr auto kWaitPatience = std::chrono::milliseconds(10);
 
 // For each bot: draw, show, write, all on this thread. Where the windows must handle their
 // events while a line waits (a folder read that hangs), the folders are read on a thread of
@@ -90,13 +87,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
                 RandomSource& random, const DirectoryReader& reader, const NameList& names,
                 const ListWrite* to, std::optional<platform::ReplacementFile>& file) {
   const std::string list_path = ListFilePath(paths, settings.list_file_name);
-  std::thread forget;
-  struct Join {
-    std::thread& thread;
-    ~Join() {
-      if (thread.joinable()) thread.join();
-    }
-  } join_forget{forget};
+  std::optional<platform::JoinableThread> forget;
   if (to == nullptr) {
     file.emplace(list_path);
     // The rename at the end frees the earlier list; its cached pages can go while the run
@@ -104,7 +95,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     // an earlier list there is nothing to let go.
     if (settings.bot_count >= kDrawAheadBots && platform::FileExists(list_path)) {
       try {
-        forget = std::thread([&list_path] { platform::ForgetCachedPages(list_path); });
+        forget.emplace([&list_path] { platform::ForgetCachedPages(list_path); });
       } catch (const std::system_error&) {
       } catch (const std::bad_alloc&) {
       }
@@ -138,7 +129,7 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
       DrawInTurn(settings, sink, random, catalogue, out, names);
     }
   }
-  if (forget.joinable()) forget.join();
+  forget.reset();
   // A stop asked for at any time before the new list takes the earlier one's place keeps
   // the earlier one.
   if (const int reason = platform::StopRequested()) throw RunStopped(reason);
@@ -153,6 +144,10 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     constexpr auto kLook = std::chrono::milliseconds(20);
     while (!catalogue.WaitForReadingThreads(kLook)) {
       if (const int reason = platform::StopRequested()) throw RunStopped(reason);
+      // A thread may be held by a folder that does not answer: the windows go on handling
+      // their events meanwhile, and a close gives the commit up with the error it met, the
+      // earlier list kept.
+      if (sink.HandlesEventsWhileWaiting() && !sink.PumpWhileWaiting()) throw;
     }
     file->Commit();
   }

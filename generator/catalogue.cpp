@@ -392,11 +392,22 @@ void ModelCatalogue::Obtain(std::size_t index) {
     // made again once none is in one; only that read's failure is the run's.
     t.short_of.store(true);
     t.WakeThreads();
-    {
-      std::unique_lock lock(t.mutex);
-      t.awaiting.fetch_add(1);
-      t.done.wait(lock, [&] { return t.reading.load() == 0 || t.abandoned.load(); });
-      t.awaiting.fetch_sub(1);
+    for (;;) {
+      bool none_reading = true;
+      {
+        std::unique_lock lock(t.mutex);
+        t.awaiting.fetch_add(1);
+        const auto ended = [&] { return t.reading.load() == 0 || t.abandoned.load(); };
+        if (on_wait_) {
+          none_reading = t.done.wait_for(lock, wait_period_, ended);
+        } else {
+          t.done.wait(lock, ended);
+        }
+        t.awaiting.fetch_sub(1);
+      }
+      if (none_reading) break;
+      // A thread's read may hang: as every other wait of a draw, this one can be given up.
+      if (!on_wait_(true)) throw WaitAbandoned{};
     }
     if (t.abandoned.load()) throw WaitAbandoned{};
     ReadHere(index);
