@@ -39,9 +39,6 @@ constexpr std::size_t kClockLines = 1024;
 // Near a run's end a batch holds half the lines left, but no fewer than this (the very last
 // one holds what is left).
 constexpr std::size_t kLastBatchLines = 1024;
-// How long the showing waits for lines before it looks for a stop and lets the windows handle
-// their events.
-constexpr auto kPatience = std::chrono::milliseconds(10);
 
 // How many threads read the folders ahead: half the cores, two to five, never all of them,
 // which the drawing, the formatting and the writing of the lines need; the drawing itself
@@ -137,7 +134,7 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
         }
         return true;
       },
-      kPatience);
+      kWaitPatience);
   try {
     // `pass` counts the lines drawn.
     for (;;) {
@@ -172,7 +169,7 @@ void FillBatches(Random& engine, std::int32_t count, ModelCatalogue& catalogue,
     }
   }
   taken = number;
-  catalogue.CallWhileWaiting(nullptr, kPatience);
+  catalogue.CallWhileWaiting(nullptr, kWaitPatience);
 }
 
 }  // namespace
@@ -282,7 +279,7 @@ bool DrawAhead(const RunSettings& settings, ProgressSink& sink, RandomSource& ra
     LineOutput::Batch* batch = nullptr;
     for (;;) {
       bool waited_out = false;
-      batch = out->NextToConfirmWithin(kPatience, waited_out);
+      batch = out->NextToConfirmWithin(kWaitPatience, waited_out);
       if (!waited_out) break;
       if (const int reason = platform::StopRequested()) throw RunStopped(reason);
       if (sink.HandlesEventsWhileWaiting() && !sink.PumpWhileWaiting()) {

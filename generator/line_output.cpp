@@ -196,8 +196,6 @@ LineOutput::Batch* LineOutput::NextToFill() {
 
 void LineOutput::Filled() { batches_.Pass(kFill); }
 
-bool LineOutput::AnotherToFill() { return batches_.AnotherFree(); }
-
 void LineOutput::NoMoreToFill() { batches_.Close(kFill); }
 
 LineOutput::Batch* LineOutput::NextToConfirm() { return batches_.Take(kConfirm); }

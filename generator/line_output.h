@@ -123,9 +123,6 @@ class LineOutput {
   Batch* NextToFill();
   /// For the filling thread: the batch from NextToFill holds its lines.
   void Filled();
-  /// For the filling thread, holding a batch from NextToFill: whether NextToFill would give
-  /// another at once after Filled.
-  bool AnotherToFill();
   /// For the filling thread: nothing more is filled.
   void NoMoreToFill();
   /// For the confirming thread: the next filled batch, once there is one; nullptr once the

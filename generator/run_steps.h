@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -12,6 +13,10 @@
 #include "platform/streaming_store.h"
 
 namespace yarrowin {
+
+/// How long a run waits for a line (a folder read, the lines drawn ahead) before it looks for
+/// a stop and lets the windows handle their events, and again.
+inline constexpr auto kWaitPatience = std::chrono::milliseconds(10);
 
 /// The draws for one bot, in this order: model with its skins, profile, name. `Random` is the
 /// run's RandomSource, or the program's own generator, whose draws are then inlined.

@@ -53,14 +53,6 @@ class SlotRing {
     return waited_out ? nullptr : Taken(stage);
   }
 
-  /// For the first stage, holding a slot from Take: whether, once that one is passed on,
-  /// another is free at once.
-  bool AnotherFree() {
-    std::lock_guard lock(mutex_);
-    return !abandoned_ && !LaterClosed() &&
-           stages_[0].passed + 1 < stages_[stage_count_ - 1].passed + slots_.size();
-  }
-
   /// The slot from Take(`stage`) goes on to the next stage.
   void Pass(std::size_t stage) {
     // Only the next stage can go on (after the last: the first); it is woken only when it
