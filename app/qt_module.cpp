@@ -28,6 +28,7 @@
 #include "platform/side_thread.h"
 #include "platform/stop_request.h"
 #include "ui/logic/models_ahead.h"
+#include "ui/logic/texts.h"
 #include "ui/qt/Unit5.h"
 #include "ui/qt/Unit6.h"
 #include "ui/qt/window_style.h"
@@ -198,7 +199,9 @@ int RunWindows(int argc, char* argv[], const std::string& program_path,
                yarrowin::ui::ModelsAhead& models, FontConfigurationLoad& fonts) {
   QApplication application(argc, argv);
   // Only the name: a display name would be appended to every window caption.
-  QApplication::setApplicationName(QStringLiteral("Yarrowin"));
+  QApplication::setApplicationName(
+      QString::fromUtf8(yarrowin::ui::text::kApplicationTitle.data(),
+                        static_cast<qsizetype>(yarrowin::ui::text::kApplicationTitle.size())));
   // The application id, the name of the desktop entry the Debian package installs
   // (yarrowin.desktop), through which a Wayland dock finds the program's icon; without it Qt
   // takes the program's file name, which a player may have changed.

@@ -24,7 +24,7 @@ class ListBoxItems;
 class ModelTooltip;
 class TSpinEdit;
 
-/// The main window "Yarrowin v0.2.1 for Gladiator! by +Pendrosk+" in Qt: a thin view over
+/// The main window "Yarrowin v<version> for Gladiator! by +Pendrosk+" in Qt: a thin view over
 /// MainWindowRules. Its handlers read the controls and call the rule that does the work
 /// (SpeedButton5Click calls CreateList); the rules show everything through the MainView
 /// operations below.
