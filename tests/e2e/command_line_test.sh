@@ -266,7 +266,7 @@ expect_no_temp
 # beyond its own for a user of its own) writes the same list, drawing each line in turn.
 case_name='no thread to be had'
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  uid=$(unused_uid) || fail 'no user id is free'
+  claim_unused_uid uid || fail 'no user id is free'
   threads_dir=$work/threads
   mkdir -p "$threads_dir/game/tool"
   cp -r "$game/baseq2" "$threads_dir/game/"
@@ -314,7 +314,7 @@ done
 # that no account and no process has.
 case_name='writable list in a folder that is not'
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
-  in_place_uid=$(unused_uid) || fail 'no user id is free'
+  claim_unused_uid in_place_uid || fail 'no user id is free'
   locked_dir=$work/locked
   locked_list=$locked_dir/game/tool/bots2.txt
   mkdir -p "$locked_dir/game/tool"

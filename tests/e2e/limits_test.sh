@@ -31,7 +31,7 @@ if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
   echo "SKIP: runs as a user of their own need root and setpriv"
   exit 77
 fi
-uid=$(unused_uid) || fail 'no user id is free'
+claim_unused_uid uid || fail 'no user id is free'
 chmod -R a+rwX "$work"
 
 # run <limit option> <limit> <threads: yes or no> <arguments...>: the run as the test's own

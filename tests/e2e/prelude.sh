@@ -11,9 +11,11 @@
 # fail <message>: names the case under way ($case_name, when one is set), shows what the
 # program wrote to $work/out and $work/err, and ends the script with status 1.
 #
-# unused_uid: prints a user id that no account and no process has. A limit on a user's
-# processes (ulimit -u) counts every process of that user on the machine, so a run under one
-# uses a user of its own.
+# claim_unused_uid <variable>: sets the variable to a user id that no account and no process
+# has, and that no other test run on the machine holds: a lock on /tmp/yarrowin-uid-<id>.lock,
+# held by this shell until it ends. A limit on a user's processes (ulimit -u) counts every
+# process of that user on the machine, so a run under one uses a user of its own; two test
+# runs at once would otherwise both find the same id free.
 
 work=$(mktemp -d "/tmp/yarrowin-${1:?usage: source prelude.sh <name>}.XXXXXX")
 case_name=${case_name:-}
@@ -35,16 +37,23 @@ fail() {
   exit 1
 }
 
-unused_uid() {
-  local uid
+claim_unused_uid() {
+  local uid lock
   for uid in $(seq 61000 65000); do
     getent passwd "$uid" >/dev/null && continue
-    # The real, effective, saved and file system ids of every process.
-    if awk -v uid="$uid" '/^Uid:/ { for (i = 2; i <= 5; i++) if ($i == uid) found = 1 }
-        END { exit !found }' /proc/[0-9]*/status 2>/dev/null; then
+    exec {lock}>>"/tmp/yarrowin-uid-$uid.lock" || continue
+    if ! flock -n "$lock"; then
+      exec {lock}>&-
       continue
     fi
-    echo "$uid"
+    # The real, effective, saved and file system ids of every process, looked at once the
+    # id is ours: a run that held it before may have left a process.
+    if awk -v uid="$uid" '/^Uid:/ { for (i = 2; i <= 5; i++) if ($i == uid) found = 1 }
+        END { exit !found }' /proc/[0-9]*/status 2>/dev/null; then
+      exec {lock}>&-
+      continue
+    fi
+    printf -v "$1" '%s' "$uid"
     return 0
   done
   return 1
