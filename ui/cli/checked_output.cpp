@@ -30,8 +30,6 @@ std::streamsize CheckedOutput::xsputn(const char* text, std::streamsize size) {
   // The list's blocks go straight to the system; short texts through the C stream's buffer.
   constexpr std::streamsize kDirect = 4096;
   if (size >= kDirect && file_ == stdout) {
-    // What the C stream holds goes first, so that the bytes keep their order.
-    if (sync() != 0) return 0;
     const int failure =
         platform::WriteStandardOutput(std::string_view(text, static_cast<std::size_t>(size)));
     if (failure == 0) return size;
