@@ -257,6 +257,9 @@ void MakeStandardOutputBinary() {
 }
 
 int WriteStandardOutput(std::string_view bytes) noexcept {
+  // A stop asked for while the blocks before went out ends the run before this one, as the
+  // console handler's cancel may come before this write has begun.
+  if (StopRequested() != 0) return EINTR;
   errno = 0;
   const std::size_t written = std::fwrite(bytes.data(), 1, bytes.size(), stdout);
   if (written == bytes.size()) return 0;
