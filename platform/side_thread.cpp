@@ -1,5 +1,7 @@
 #include "platform/side_thread.h"
 
+#include <new>
+#include <system_error>
 #include <utility>
 
 #ifndef _WIN32
@@ -35,12 +37,17 @@ void AvoidProcessor(int processor) {
 
 }  // namespace
 
-std::thread StartSideThread(std::function<void()> work) {
+std::thread StartSideThread(std::function<void()> work) noexcept {
   const int parent = CurrentProcessor();
-  return std::thread([parent, work = std::move(work)] {
-    AvoidProcessor(parent);
-    work();
-  });
+  try {
+    return std::thread([parent, work = std::move(work)] {
+      AvoidProcessor(parent);
+      work();
+    });
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  return std::thread();
 }
 
 }  // namespace yarrowin::platform

@@ -9,8 +9,7 @@
 namespace yarrowin::ui {
 
 ModelsAhead::ModelsAhead(const std::string& program_path, const DirectoryReader& reader) {
-  // The thread starts last, when every member it sets exists.
-  thread_ = platform::StartSideThread([this, program_path, &reader] {
+  const auto list = [this, program_path, &reader] {
     std::vector<std::string> models;
     std::exception_ptr error;
     try {
@@ -23,7 +22,11 @@ ModelsAhead::ModelsAhead(const std::string& program_path, const DirectoryReader&
     error_ = std::move(error);
     done_ = true;
     listed_.notify_all();
-  });
+  };
+  // The thread starts last, when every member it sets exists. Only a saving: where the
+  // system gives none, the models are listed here.
+  thread_ = platform::StartSideThread(list);
+  if (!thread_.joinable()) list();
 }
 
 ModelsAhead::~ModelsAhead() {

@@ -18,7 +18,8 @@ namespace yarrowin::ui {
 class ModelsAhead {
  public:
   /// Starts listing the models of the installation of the program at `program_path`, read
-  /// through `reader`, which must outlive this and take calls from another thread.
+  /// through `reader`, which must outlive this and take calls from another thread; lists them
+  /// here where the system gives no thread.
   ModelsAhead(const std::string& program_path, const DirectoryReader& reader);
   /// Waits for the listing to end.
   ~ModelsAhead();
