@@ -296,7 +296,7 @@ case_default_run() {
 
 case_cancel() {
   make_installation
-  local count=20000000
+  local count=2147483647
   start_program
   probe settext "$main_caption" "${id[SpinEdit1]}" "$count"
   keys "$main_pattern" alt+r
@@ -345,7 +345,7 @@ case_cancel_keys() {
   # Escape cancels a run, and so do Enter and Space on Cancel, which has the keyboard as soon
   # as the progress window shows.
   make_installation
-  local count=20000000 key last
+  local count=2147483647 key last
   start_program
   probe settext "$main_caption" "${id[SpinEdit1]}" "$count"
   for key in Escape Return space; do
