@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 
@@ -68,11 +69,15 @@ int ShownIndex(const yarrowin::ui::TForm6& form6) {
 }
 
 // As DuringRun, once the progress window of a first run shows a line: on a busy machine the
-// run may first handle events while it waits for its first lines.
-void OnceALineIsShown(const yarrowin::ui::TForm6& form6, std::function<void()> during) {
-  QTimer::singleShot(0, [&form6, during = std::move(during)]() mutable {
-    if (form6.ProgressBar1->value() < 1) {
-      OnceALineIsShown(form6, std::move(during));
+// run may first handle events while it waits for its first lines. After a minute without a
+// line `during` runs all the same, and its checks say what is wrong.
+void OnceALineIsShown(yarrowin::ui::TForm6& form6, std::function<void()> during,
+                      std::chrono::steady_clock::time_point give_up =
+                          std::chrono::steady_clock::now() + std::chrono::minutes(1)) {
+  // Tied to the window: no call once it is gone.
+  QTimer::singleShot(0, &form6, [&form6, during = std::move(during), give_up]() mutable {
+    if (form6.ProgressBar1->value() < 1 && std::chrono::steady_clock::now() < give_up) {
+      OnceALineIsShown(form6, std::move(during), give_up);
     } else {
       during();
     }
