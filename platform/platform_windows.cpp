@@ -653,12 +653,12 @@ void WriteAll(HANDLE file, std::string_view bytes) {
     const DWORD chunk = static_cast<DWORD>(left < (1u << 30) ? left : (1u << 30));
     DWORD written = 0;
     if (!::WriteFile(file, data, chunk, &written, nullptr)) {
-      // A write that a stop woke (ThreadWaker) was cancelled.
-      if (::GetLastError() == ERROR_OPERATION_ABORTED) {
-        if (const int reason = StopRequested()) throw RunStopped(reason);
-        continue;
-      }
-      ThrowLastError();
+      // A write that a stop woke (ThreadWaker) was cancelled; one cancelled without a stop
+      // goes on after the bytes that went.
+      if (::GetLastError() != ERROR_OPERATION_ABORTED || StopRequested() != 0) ThrowLastError();
+      data += written;
+      left -= written;
+      continue;
     }
     if (written == 0) throw IoError(kDiskFull);
     data += written;
