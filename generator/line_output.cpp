@@ -21,8 +21,9 @@ constexpr std::size_t kChunk = 64 << 10;
 // times over (the system finds, clears and at the end takes back the page), so the blocks
 // are no larger than keeps the writes few.
 constexpr std::size_t kBlock = LineOutput::kBlockBytes;
-// Room past a block for the line that fills it; a longer line makes room for itself.
-constexpr std::size_t kBlockSlack = 4 << 10;
+// Room past a block for what fills it: the line, or the copying's last stage (at most 8 KiB,
+// kStage below); a longer line makes room for itself.
+constexpr std::size_t kBlockSlack = 8 << 10;
 // Enough blocks in flight that a slow moment of one thread does not stop the others at once;
 // the memory of a run stays the same for any number of bots.
 constexpr std::size_t kBlocks = 3;
