@@ -175,18 +175,23 @@ void BM_BlockWriterFresh(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
 }
 
-// The draws of the run alone (model with skins, profile, name), as the run makes them once
-// every model is read: from the program's generator looking ahead, stored past the caches
-// (what the thread that draws does, while others show, copy and write).
-void BM_Draws(benchmark::State& state) {
+// The draws of the run alone (model with skins, profile, name) into stored lines, once every
+// model is read (a first round reads them, outside the time), from `Random`: the program's
+// generator looking ahead, as the thread that draws ahead does while others show, copy and
+// write, or the generator itself, each skin draw's outcome a branch, as drawing in turn does.
+template <typename Random>
+void DrawsOf(benchmark::State& state) {
   FixtureInstallation& fixture = Installation();
   const RunSettings settings = fixture.Settings(kBots);
   const NameList names = LoadNames(fixture.ProgramFile(settings.names_file_name));
   ModelCatalogue catalogue(fixture.paths(), NativeDirectoryReader(), settings.selected_models);
   UniformRandom seeded;
   seeded.Seed(3);
-  LookAheadRandom random(seeded);
+  Random random(seeded);
   const std::unique_ptr<LineOutput::Drawn[]> lines(new LineOutput::Drawn[kBots]);
+  for (std::int32_t bot = 0; bot < kBots && !catalogue.AllRead(); ++bot) {
+    DrawBot(catalogue, settings.profiles.size(), names.size(), random);
+  }
   for (auto _ : state) {
     std::size_t drawn = 0;
     DrawBots(catalogue, settings.profiles.size(), names.size(), random, lines.get(), drawn, kBots);
@@ -195,28 +200,8 @@ void BM_Draws(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBots);
 }
 
-// The same draws one by one, each skin draw's outcome a branch: what drawing in turn does.
-void BM_DrawsOneByOne(benchmark::State& state) {
-  FixtureInstallation& fixture = Installation();
-  const RunSettings settings = fixture.Settings(kBots);
-  const NameList names = LoadNames(fixture.ProgramFile(settings.names_file_name));
-  ModelCatalogue catalogue(fixture.paths(), NativeDirectoryReader(), settings.selected_models);
-  UniformRandom random;
-  random.Seed(3);
-  const auto profiles = static_cast<std::int32_t>(settings.profiles.size());
-  const auto name_count = static_cast<std::int32_t>(names.size());
-  for (auto _ : state) {
-    std::size_t sum = 0;
-    for (std::int32_t bot = 0; bot < kBots; ++bot) {
-      const ModelCatalogue::SkinIndex drawn = catalogue.ChooseSkinIndex(random);
-      const std::int32_t profile = random.RandomIndex(profiles);
-      const std::string_view name = names[static_cast<std::size_t>(random.RandomIndex(name_count))];
-      sum += drawn.model + drawn.skin + static_cast<std::size_t>(profile) + name.size();
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  state.SetItemsProcessed(state.iterations() * kBots);
-}
+void BM_Draws(benchmark::State& state) { DrawsOf<LookAheadRandom>(state); }
+void BM_DrawsOneByOne(benchmark::State& state) { DrawsOf<UniformRandom>(state); }
 
 // The same lines through stdio's buffer, one fwrite a line, into a file of the same directory.
 void BM_PlainWrite(benchmark::State& state) {
