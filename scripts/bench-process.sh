@@ -29,54 +29,20 @@ for file in "$program" "$writer" ${other:+"$other"}; do
 done
 [ -x /usr/bin/time ] || { echo "bench-process.sh: /usr/bin/time is missing (scripts/setup.sh core)" >&2; exit 1; }
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/yarrowin-bench-process.XXXXXX")
-loads=()
-clean_up() {
-  for pid in "${loads[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap clean_up EXIT
-tool="$work/game/tool"
-mkdir -p "$tool"
-for m in $(seq 100 149); do
-  dir="$work/game/baseq2/players/model$m"
-  mkdir -p "$dir"
-  for s in $(seq 100 119); do
-    printf 'PCX' >"$dir/skin$s.pcx"
-    printf 'PCX' >"$dir/skin${s}_i.pcx"
-  done
-done
-awk 'BEGIN {
-  split("ka ro vex lin dor mi tha gor el zan qu ash bri nyx", syllables, " ")
-  for (i = 0; i < 10000; i++) {
-    name = ""
-    for (j = 0; j < 2 + i % 3; j++) name = name syllables[1 + (i * 7 + j * 5) % 14]
-    printf "%s%s\r\n", toupper(substr(name, 1, 1)), substr(name, 2)
-  }
-}' >"$tool/botnames.dat"
-# Installed, as players have it (the build tree's program has a run path of its own).
-cmake --install "$build" --prefix "$tool" >/dev/null
-[ -z "$other" ] || cp "$other" "$tool/other"
+# shellcheck source=bench_game.sh
+source scripts/bench_game.sh
+bench_game bench-process "$build" "$other"
 
 create() { "$tool/yarrowin" --create --all-models --count "$1" --seed 1; }
 create_other() { "$tool/other" --create --all-models --count "$1" --seed 1 --list other; }
 create "$bots"
 bytes=$(stat -c %s "$tool/bots2.txt")
 [ -z "$other" ] || create_other "$bots"
+bench_load "$busy"
 
-for _ in $(seq 1 "$busy"); do
-  (while :; do :; done) &
-  loads+=($!)
-done
-
-# Microseconds since the epoch, without starting a process (which would add its own start to
-# each time).
-now() { local t=${EPOCHREALTIME/./}; echo "$t"; }
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 spread() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {printf "%s to %s", v[1], v[NR]}'; }
 ms() { awk -v t="$1" 'BEGIN {printf "%.1f", t / 1e3}'; }
 range_ms() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.1f to %.1f", lo / 1e3, hi / 1e3}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.4f", a / b}'; }
 # Runs each in turn `runs` times, each after a sync outside the measured time, and prints the
 # medians with the lowest and highest; `fresh` removes the files before each, so that none
 # replaces an earlier one.

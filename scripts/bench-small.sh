@@ -24,47 +24,14 @@ for file in "$program" "$writer" ${other:+"$other"}; do
   [ -x "$file" ] || { echo "bench-small.sh: $file is missing; build the release preset" >&2; exit 1; }
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/yarrowin-bench-small.XXXXXX")
-loads=()
-clean_up() {
-  for pid in "${loads[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap clean_up EXIT
-tool="$work/game/tool"
-mkdir -p "$tool"
-for m in $(seq 100 149); do
-  dir="$work/game/baseq2/players/model$m"
-  mkdir -p "$dir"
-  for s in $(seq 100 119); do
-    printf 'PCX' >"$dir/skin$s.pcx"
-    printf 'PCX' >"$dir/skin${s}_i.pcx"
-  done
-done
-awk 'BEGIN {
-  split("ka ro vex lin dor mi tha gor el zan qu ash bri nyx", syllables, " ")
-  for (i = 0; i < 10000; i++) {
-    name = ""
-    for (j = 0; j < 2 + i % 3; j++) name = name syllables[1 + (i * 7 + j * 5) % 14]
-    printf "%s%s\r\n", toupper(substr(name, 1, 1)), substr(name, 2)
-  }
-}' >"$tool/botnames.dat"
-# Installed, as players have it (the build tree's program has a run path of its own).
-cmake --install "$build" --prefix "$tool" >/dev/null
-[ -z "$other" ] || cp "$other" "$tool/other"
+# shellcheck source=bench_game.sh
+source scripts/bench_game.sh
+bench_game bench-small "$build" "$other"
+bench_load "$busy"
 
-for _ in $(seq 1 "$busy"); do
-  (while :; do :; done) &
-  loads+=($!)
-done
-
-# Microseconds since the epoch, without starting a process.
-now() { local t=${EPOCHREALTIME/./}; echo "$t"; }
-median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 range() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%s to %s", lo, hi}'; }
 ms() { awk -v t="$1" 'BEGIN {printf "%.2f", t / 1000}'; }
 range_ms() { printf '%s\n' "$@" | sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%.2f to %.2f", lo / 1000, hi / 1000}'; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.4f", a / b}'; }
 
 echo "load: $busy busy cores; load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for bots in 16 32 64; do
