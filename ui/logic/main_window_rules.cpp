@@ -27,6 +27,12 @@ const ModelPreview& MainWindowRules::PreviewOf(const std::string& model) {
   return previews_.Get(paths_, model);
 }
 
+const ModelPreview& MainWindowRules::PreviewOfEntry(ModelList list, int row) {
+  const std::vector<std::string>& models =
+      list == ModelList::kAvailable ? available_models_ : selected_models_;
+  return PreviewOf(models.at(static_cast<std::size_t>(row)));
+}
+
 void MainWindowRules::Handle(const std::function<void()>& handler) {
   // The one place where whatever leaves a handler is reported; no toolkit may see it.
   try {

@@ -111,6 +111,9 @@ class MainWindowRules {
   /// What the entry `model` of either list shows when the pointer rests on it: read the first
   /// time it is asked for, then kept while the window lives.
   const ModelPreview& PreviewOf(const std::string& model);
+  /// PreviewOf the model of entry `row` of `list`, by the name the file system gives it, which
+  /// the list's shown text may not spell byte for byte (a name that is not UTF-8).
+  const ModelPreview& PreviewOfEntry(ModelList list, int row);
 
   /// Runs `handler`, reporting whatever it throws in the error box, with the main window
   /// usable again first. A stop asked for from outside ends the program instead.

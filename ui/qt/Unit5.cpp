@@ -377,9 +377,10 @@ void TForm5::ShowModelTip(QListView& list, const QPoint& pos, const QPoint& glob
     return;
   }
   const QRect entry = list.visualRect(item);
-  const std::string model = ToBytes(item.data().toString());
+  const ModelList which = &list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected;
   rules_.Handle([&] {
-    model_tip_->ShowPreview(rules_.PreviewOf(model), list.viewport(), entry, global_pos);
+    model_tip_->ShowPreview(rules_.PreviewOfEntry(which, item.row()), list.viewport(), entry,
+                            global_pos);
   });
 }
 

@@ -59,16 +59,6 @@ int EntryUnderPointer(HWND list) {
   return static_cast<int>(LOWORD(hit));
 }
 
-std::string ItemText(HWND list, int row) {
-  const auto length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
-  if (length == LB_ERR) return {};
-  std::wstring item(static_cast<std::size_t>(length) + 1, L'\0');
-  const auto copied = ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row),
-                                     reinterpret_cast<LPARAM>(item.data()));
-  item.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
-  return platform::Narrow(item);
-}
-
 }  // namespace
 
 TForm5::TForm5(std::string program_path, ProgressView& progress, const DirectoryReader& reader,
@@ -129,7 +119,8 @@ void TForm5::Create(HWND owner) {
   model_tip_ = std::make_unique<win32::ModelTooltip>(
       Handle(), LayoutFont(), Dpi(), [this](HWND list, int row) -> const ModelPreview* {
         const ModelPreview* preview = nullptr;
-        rules_.Handle([&] { preview = &rules_.PreviewOf(ItemText(list, row)); });
+        const ModelList which = list == ListBox1 ? ModelList::kAvailable : ModelList::kSelected;
+        rules_.Handle([&] { preview = &rules_.PreviewOfEntry(which, row); });
         return preview;
       });
   model_tip_->Attach(ListBox1);

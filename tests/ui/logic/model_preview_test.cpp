@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <map>
 #include <string>
@@ -308,6 +310,37 @@ TEST(MainWindowRulesPreviewTest, ReadsNothingBeforeThePointerRestsAndEachModelOn
   EXPECT_EQ(&rules.PreviewOf("male"), &male);
   EXPECT_EQ(read.size(), 1u);
   EXPECT_EQ(rules.PreviewOf("cyborg").text, "cyborg: no usable skin, bots cannot use this model");
+}
+
+// The preview of a list's entry goes by the name the file system gives the folder, which a
+// toolkit's text may not keep byte for byte: a Latin-1 name on Linux is no UTF-8.
+TEST(MainWindowRulesPreviewTest, AnEntryIsPreviewedByItsFolderName) {
+  testing::GameInstallation game;
+#ifdef _WIN32
+  const std::string odd = "male";
+#else
+  const std::string odd = "caf\xe9";
+#endif
+  game.AddModel(odd, {"brute.pcx", "brute_i.pcx"}, Solid(32, 32, 3));
+  game.AddModel("cyborg", {"chrome_i.pcx"}, Solid(32, 32, 3));
+  testing::FakeMainView main;
+  testing::FakeProgressView progress;
+  MainWindowRules rules(game.ProgramPath(), main, progress, NativeDirectoryReader(),
+                        std::chrono::steady_clock::now, {}, ReadPictureFile);
+  rules.Start();
+  const auto& available = rules.AvailableModels();
+  const auto at = std::find(available.begin(), available.end(), odd);
+  ASSERT_NE(at, available.end());
+  const int row = static_cast<int>(at - available.begin());
+  const ModelPreview& preview = rules.PreviewOfEntry(ModelList::kAvailable, row);
+  EXPECT_EQ(preview.text, odd + ": 1 skin (brute)");
+  rules.MoveModel(ModelList::kAvailable, row);
+  const auto& selected = rules.SelectedModels();
+  const auto chosen = std::find(selected.begin(), selected.end(), odd);
+  ASSERT_NE(chosen, selected.end());
+  EXPECT_EQ(
+      &rules.PreviewOfEntry(ModelList::kSelected, static_cast<int>(chosen - selected.begin())),
+      &preview);
 }
 
 }  // namespace
