@@ -38,22 +38,23 @@ fail() {
 }
 
 claim_unused_uid() {
-  local uid lock
-  for uid in $(seq 61000 65000); do
-    getent passwd "$uid" >/dev/null && continue
-    exec {lock}>>"/tmp/yarrowin-uid-$uid.lock" || continue
-    if ! flock -n "$lock"; then
-      exec {lock}>&-
+  # Names of their own, so that they never hide the caller's variable.
+  local claim_id claim_lock
+  for claim_id in $(seq 61000 65000); do
+    getent passwd "$claim_id" >/dev/null && continue
+    exec {claim_lock}>>"/tmp/yarrowin-uid-$claim_id.lock" || continue
+    if ! flock -n "$claim_lock"; then
+      exec {claim_lock}>&-
       continue
     fi
     # The real, effective, saved and file system ids of every process, looked at once the
     # id is ours: a run that held it before may have left a process.
-    if awk -v uid="$uid" '/^Uid:/ { for (i = 2; i <= 5; i++) if ($i == uid) found = 1 }
+    if awk -v uid="$claim_id" '/^Uid:/ { for (i = 2; i <= 5; i++) if ($i == uid) found = 1 }
         END { exit !found }' /proc/[0-9]*/status 2>/dev/null; then
-      exec {lock}>&-
+      exec {claim_lock}>&-
       continue
     fi
-    printf -v "$1" '%s' "$uid"
+    printf -v "$1" '%s' "$claim_id"
     return 0
   done
   return 1
