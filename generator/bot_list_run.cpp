@@ -142,12 +142,15 @@ void WriteLines(const RunSettings& settings, const InstallPaths& paths, Progress
     // that they made fail is made again then.
     if (!platform::IsShortage(error)) throw;
     constexpr auto kLook = std::chrono::milliseconds(20);
+    // A thread may be held by a folder that does not answer: the windows go on handling their
+    // events meanwhile, and a close of the progress window during this wait gives the commit
+    // up with the error it met, the earlier list kept. After a Cancel the lines shown are
+    // still committed once the threads let go.
+    const bool pumps = sink.HandlesEventsWhileWaiting();
+    const bool was_open = pumps && sink.ProgressOpen();
     while (!catalogue.WaitForReadingThreads(kLook)) {
       if (const int reason = platform::StopRequested()) throw RunStopped(reason);
-      // A thread may be held by a folder that does not answer: the windows go on handling
-      // their events meanwhile, and a close gives the commit up with the error it met, the
-      // earlier list kept.
-      if (sink.HandlesEventsWhileWaiting() && !sink.PumpWhileWaiting()) throw;
+      if (pumps && !sink.PumpWhileWaiting() && was_open) throw;
     }
     file->Commit();
   }
