@@ -530,6 +530,8 @@ case "$fault" in
     if [ "$lines" -gt 0 ] && grep -qv 'cyborg/Gear' "$list_file"; then
       fail "the list holds a line of the folder that hung"
     fi
+    # The run after the fault must be told from this one's list, not the first run's.
+    cp "$list_file" "$work/earlier.txt"
     touch "$work/release"
     run_again "$list_file" 50
     ;;
